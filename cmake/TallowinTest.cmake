@@ -1,0 +1,17 @@
+# tallowin_add_test(name SOURCES ... LIBS ... [WIDGETS])
+# One GoogleTest executable registered with CTest; WIDGETS runs it on the offscreen platform.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(tallowin_add_test name)
+  cmake_parse_arguments(T "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    TALLOWIN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  set(env "")
+  if(T_WIDGETS)
+    set(env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
+endfunction()

@@ -1,0 +1,264 @@
+// tallowin-cli: the terminal companion. Reads the calendar files the program keeps below its
+// folder and prints a month's or a day's agenda, or the task list.
+#include "Settings.h"
+#include "month/CheckMarks.h"
+#include "month/MonthLayout.h"
+#include "store/Calenderclasses.h"
+#include "store/Occurrence.h"
+#include "text/Ansi.h"
+#include "workspace/Workspace.h"
+
+#include <QCoreApplication>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+using namespace tallowin;
+
+namespace {
+
+constexpr std::string_view Usage = R"(Usage: tallowin-cli [--folder DIR] [--calendar NAME] COMMAND
+
+Prints what a Tallowin calendar holds, from the same files the program uses.
+
+Options:
+  --folder DIR      the program folder, the one holding Data/ (default: the working folder)
+  --calendar NAME   the calendar to read (default: the "DefaultCalendar" setting, else Default)
+  --help            show this text
+
+Commands:
+  month YYYY-MM     one line per task occurrence in the month, days ascending, tasks in list order:
+                    DATE<TAB>ID<TAB>TICK<TAB>NAME   (TICK is x when ticked that day, else -)
+  day YYYY-MM-DD    the same lines for one day
+  tasks             one line per task, in list order:
+                    ID<TAB>KIND<TAB>START<TAB>END<TAB>WEEKDAYS<TAB>ORDINAL<TAB>WEEKDAY<TAB>NAME
+                    KIND is once, weekdays, weekly, monthly, onthe, yearly, or the number stored
+
+Dates are YYYY-MM-DD, years 0001 to 9999. A calendar without a task file is empty.
+Exit status: 0 on success, 2 on bad arguments or an unreadable folder or file.
+)";
+
+struct UsageError {
+    std::string message;
+};
+
+std::optional<int> ParseNumber(std::string_view text, std::size_t digits)
+{
+    if (text.size() != digits)
+        return std::nullopt;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc {} || end != text.data() + text.size() || text.front() == '-'
+        || text.front() == '+')
+        return std::nullopt;
+    return value;
+}
+
+// "YYYY-MM" (withDay false) or "YYYY-MM-DD".
+std::optional<CivilDate> ParseDate(std::string_view text, bool withDay)
+{
+    if (text.size() != (withDay ? 10u : 7u) || text[4] != '-' || (withDay && text[7] != '-'))
+        return std::nullopt;
+    const auto year = ParseNumber(text.substr(0, 4), 4);
+    const auto month = ParseNumber(text.substr(5, 2), 2);
+    const auto day = withDay ? ParseNumber(text.substr(8, 2), 2) : std::optional<int>(1);
+    if (!year || !month || !day || !IsValidDate(*year, *month, *day))
+        return std::nullopt;
+    return CivilDate { *year, *month, *day };
+}
+
+std::string FormatDate(DayNumber day)
+{
+    const CivilDate c = DecodeDate(day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", c.year, c.month, c.day);
+    return text;
+}
+
+// The month's lists seen as the check-mark file sees them; item texts are made on demand.
+template <typename T> auto& At(T& array, int cell)
+{
+    return array[static_cast<std::size_t>(cell)];
+}
+
+class MonthView final : public CellListsView {
+public:
+    explicit MonthView(const MonthCells& cells)
+        : cells_(cells)
+    {
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            ticks_[c].assign(cells[c].size(), false);
+    }
+    int ItemCount(int cell) const override { return static_cast<int>(At(cells_, cell).size()); }
+    std::string Text(int cell, int item) const override
+    {
+        return ItemText(Item(cell, item)->record);
+    }
+    bool IsChecked(int cell, int item) const override
+    {
+        return At(ticks_, cell)[static_cast<std::size_t>(item)];
+    }
+    void SetChecked(int cell, int item, bool checked) override
+    {
+        At(ticks_, cell)[static_cast<std::size_t>(item)] = checked;
+    }
+    const cTask* Item(int cell, int item) const
+    {
+        return At(cells_, cell)[static_cast<std::size_t>(item)];
+    }
+
+private:
+    const MonthCells& cells_;
+    std::array<std::vector<bool>, CellCount> ticks_;
+};
+
+class Output {
+public:
+    ~Output() { Flush(); }
+    Output& operator<<(std::string_view text)
+    {
+        buffer_ += text;
+        if (buffer_.size() > (1 << 16))
+            Flush();
+        return *this;
+    }
+    void Flush()
+    {
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+        buffer_.clear();
+    }
+
+private:
+    std::string buffer_;
+};
+
+void PrintAgenda(const CivilDate& month, std::optional<int> onlyDay)
+{
+    const DateTime first = MakeDateTime(EncodeDate(month.year, month.month, 1), 1.0);
+    const MonthLayout layout = MonthLayout::Of(first);
+    const MonthCells cells = EvaluateMonth(TaskList, first);
+    MonthView view(cells);
+    ApplyCheckMarks(view, ReadCheckMarks(DataPath(CheckFileName(first))));
+
+    Output out;
+    for (int day = onlyDay.value_or(1), last = onlyDay.value_or(layout.daysInMonth); day <= last;
+         ++day) {
+        const int cell = layout.CellOfDay(day);
+        const std::string date = FormatDate(layout.firstDay + day - 1);
+        for (int item = 0, n = view.ItemCount(cell); item < n; ++item) {
+            const TaskRecord& r = view.Item(cell, item)->record;
+            out << date << "\t" << std::to_string(r.id) << "\t"
+                << (view.IsChecked(cell, item) ? "x" : "-") << "\t" << Cp1252ToUtf8(r.Name())
+                << "\n";
+        }
+    }
+}
+
+std::string KindName(std::int8_t kind)
+{
+    static constexpr std::string_view names[]
+        = { "once", "weekdays", "weekly", "monthly", "onthe", "yearly" };
+    return kind >= 0 && kind < 6 ? std::string(names[kind]) : std::to_string(kind);
+}
+
+void PrintTasks()
+{
+    Output out;
+    for (const cTask* t = FirstTask(TaskList); t; t = t->next) {
+        const TaskRecord& r = t->record;
+        out << std::to_string(r.id) << "\t" << KindName(r.kind) << "\t" << FormatDate(r.startDay)
+            << "\t" << FormatDate(r.endDay) << "\t" << std::to_string(r.weekDays) << "\t"
+            << std::to_string(r.weekOrdinal) << "\t" << std::to_string(r.ordinalWeekday) << "\t"
+            << Cp1252ToUtf8(r.Name()) << "\n";
+    }
+}
+
+int Run(int argc, char** argv)
+{
+    std::optional<std::string> folder;
+    std::optional<std::string> calendar;
+    std::vector<std::string_view> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fwrite(Usage.data(), 1, Usage.size(), stdout);
+            return 0;
+        }
+        if (arg == "--folder" || arg == "--calendar") {
+            if (i + 1 >= argc)
+                throw UsageError { std::string(arg) + " needs a value" };
+            (arg == "--folder" ? folder : calendar) = argv[++i];
+        } else if (arg.starts_with("--")) {
+            throw UsageError { "unknown option " + std::string(arg) };
+        } else {
+            words.push_back(arg);
+        }
+    }
+    if (words.empty())
+        throw UsageError { "no command given (try --help)" };
+
+    const std::string_view command = words[0];
+    std::optional<CivilDate> date;
+    if (command == "month" || command == "day") {
+        if (words.size() != 2)
+            throw UsageError { std::string(command) + " takes one date" };
+        date = ParseDate(words[1], command == "day");
+        if (!date)
+            throw UsageError { "not a valid "
+                + std::string(command == "day" ? "YYYY-MM-DD" : "YYYY-MM")
+                + " date: " + std::string(words[1]) };
+    } else if (command == "tasks") {
+        if (words.size() != 1)
+            throw UsageError { "tasks takes no arguments" };
+    } else {
+        throw UsageError { "unknown command " + std::string(command) + " (try --help)" };
+    }
+
+    if (folder) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(*folder, ec)
+            || ::access(folder->c_str(), R_OK | X_OK) != 0)
+            throw UsageError { "cannot read the folder " + *folder };
+        ProgramFolder = std::filesystem::absolute(*folder, ec);
+    } else {
+        SetProgramFolderToWorkingFolder();
+    }
+    if (calendar) {
+        const auto bytes = Utf8ToCp1252(*calendar);
+        if (!bytes || ResolveDefaultCalendar(bytes) != *bytes)
+            throw UsageError { "not a calendar name: " + *calendar };
+        CurrentCalendar = *bytes;
+    } else {
+        CurrentCalendar = ResolveDefaultCalendar(ReadDefaultCalendarSetting());
+    }
+
+    LoadResult loaded;
+    LoadTasks(DataPath("tasks.tsk"), &loaded);
+    if (!loaded)
+        throw UsageError { "cannot read the task file " + loaded.error };
+
+    if (command == "tasks")
+        PrintTasks();
+    else
+        PrintAgenda(*date, command == "day" ? std::optional<int>(date->day) : std::nullopt);
+    TaskList = FreeTasks(TaskList);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // QSettings needs the application's identity only through its explicit scope; no event loop.
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    try {
+        return Run(argc, argv);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "tallowin-cli: %s\n", e.message.c_str());
+        return 2;
+    }
+}

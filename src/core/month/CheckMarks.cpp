@@ -1,0 +1,137 @@
+#include "month/CheckMarks.h"
+
+#include "workspace/Workspace.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+namespace tallowin {
+
+std::string CheckFileName(DateTime date)
+{
+    const CivilDate c = DecodeDate(DayOf(date));
+    char name[32];
+    std::snprintf(name, sizeof name, "CK%02d01%04d.cks", c.month, c.year);
+    return name;
+}
+
+std::vector<unsigned char> EncodeCheckMarks(std::span<const CheckMarkRecord> records)
+{
+    std::vector<unsigned char> bytes;
+    bytes.reserve(records.size() * CheckMarkRecordSize);
+    for (const CheckMarkRecord& r : records)
+        for (const std::int32_t v : { r.cell, r.taskId })
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(static_cast<unsigned char>(static_cast<std::uint32_t>(v) >> shift));
+    return bytes;
+}
+
+std::vector<CheckMarkRecord> DecodeCheckMarks(std::span<const unsigned char> bytes)
+{
+    auto int32At = [&](std::size_t at) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[at])
+            | static_cast<std::uint32_t>(bytes[at + 1]) << 8
+            | static_cast<std::uint32_t>(bytes[at + 2]) << 16
+            | static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    };
+    const std::size_t count = std::min(bytes.size() / CheckMarkRecordSize, MaxCheckMarkRecords);
+    std::vector<CheckMarkRecord> records(count);
+    for (std::size_t i = 0; i < count; ++i)
+        records[i] = { int32At(i * CheckMarkRecordSize), int32At(i * CheckMarkRecordSize + 4) };
+    return records;
+}
+
+std::vector<CheckMarkRecord> CollectCheckMarks(const CellListsView& lists)
+{
+    std::vector<CheckMarkRecord> records;
+    for (int cell = 0; cell < CellCount; ++cell)
+        for (int item = 0, n = lists.ItemCount(cell); item < n; ++item)
+            if (lists.IsChecked(cell, item))
+                records.push_back({ cell, TaskIdOfItem(lists.Text(cell, item)) });
+    return records;
+}
+
+void ApplyCheckMarks(CellListsView& lists, std::span<const CheckMarkRecord> records)
+{
+    // Index each cell's ids once (first item wins), so a month applies in linear time.
+    std::array<std::unordered_map<std::int32_t, int>, CellCount> firstItemOfId;
+    std::array<bool, CellCount> indexed {};
+    for (const CheckMarkRecord& r : records) {
+        if (r.cell < 0 || r.cell >= CellCount)
+            continue;
+        const auto cell = static_cast<std::size_t>(r.cell);
+        if (!indexed[cell]) {
+            for (int item = lists.ItemCount(r.cell) - 1; item >= 0; --item)
+                firstItemOfId[cell][TaskIdOfItem(lists.Text(r.cell, item))] = item;
+            indexed[cell] = true;
+        }
+        if (const auto found = firstItemOfId[cell].find(r.taskId);
+            found != firstItemOfId[cell].end())
+            lists.SetChecked(r.cell, found->second, true);
+    }
+}
+
+std::vector<CheckMarkRecord> ReadCheckMarks(const std::filesystem::path& path, std::string* error)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        if (error && errno != ENOENT)
+            *error = path.string() + ": " + std::strerror(errno);
+        return {};
+    }
+    // Read at most the records that will be used; grow in blocks as the file turns out.
+    const std::size_t cap = MaxCheckMarkRecords * CheckMarkRecordSize;
+    std::vector<unsigned char> bytes;
+    unsigned char block[1 << 14];
+    while (bytes.size() < cap) {
+        const std::size_t n
+            = std::fread(block, 1, std::min(sizeof block, cap - bytes.size()), file.get());
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), block, block + n);
+    }
+    if (std::ferror(file.get()) && error)
+        *error = path.string() + ": " + std::strerror(errno);
+    return DecodeCheckMarks(bytes);
+}
+
+FileResult SaveMonthChecks(const CellListsView& lists, DateTime date)
+{
+    const std::filesystem::path path = DataPath(CheckFileName(date));
+    const std::vector<CheckMarkRecord> records = CollectCheckMarks(lists);
+    if (records.empty())
+        return RemoveFileIfPresent(path);
+    return WriteFileWhole(path, EncodeCheckMarks(records));
+}
+
+void LoadMonthChecks(CellListsView& lists, DateTime date)
+{
+    const std::vector<CheckMarkRecord> records = ReadCheckMarks(DataPath(CheckFileName(date)));
+    ApplyCheckMarks(lists, records);
+}
+
+int CellLists::ItemCount(int cell) const
+{
+    return static_cast<int>(cells.at(static_cast<std::size_t>(cell)).size());
+}
+
+std::string CellLists::Text(int cell, int item) const
+{
+    return cells.at(static_cast<std::size_t>(cell)).at(static_cast<std::size_t>(item)).text;
+}
+
+bool CellLists::IsChecked(int cell, int item) const
+{
+    return cells.at(static_cast<std::size_t>(cell)).at(static_cast<std::size_t>(item)).checked;
+}
+
+void CellLists::SetChecked(int cell, int item, bool checked)
+{
+    cells.at(static_cast<std::size_t>(cell)).at(static_cast<std::size_t>(item)).checked = checked;
+}
+
+} // namespace tallowin

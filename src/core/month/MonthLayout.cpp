@@ -1,0 +1,84 @@
+#include "month/MonthLayout.h"
+
+#include "store/Occurrence.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+
+namespace tallowin {
+
+MonthLayout MonthLayout::Of(DateTime anyDayOfMonth)
+{
+    const CivilDate c = DecodeDate(DayOf(anyDayOfMonth));
+    MonthLayout m;
+    m.year = c.year;
+    m.month = c.month;
+    m.firstDay = EncodeDate(c.year, c.month, 1);
+    m.firstCell = DayOfWeek(m.firstDay) - 1;
+    m.daysInMonth = DaysInMonth(c.year, c.month);
+    return m;
+}
+
+int MonthLayout::DayOfCell(int cell) const
+{
+    const int day = cell - firstCell + 1;
+    return day >= 1 && day <= daysInMonth ? day : 0;
+}
+
+std::string ItemText(const TaskRecord& task)
+{
+    std::string text(task.Name());
+    text += "            id";
+    text += std::to_string(task.id);
+    return text;
+}
+
+std::int32_t TaskIdOfItem(std::string_view text)
+{
+    const auto d = text.rfind('d');
+    if (d == std::string_view::npos)
+        return 0;
+    std::size_t i = d + 1;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::int64_t value = 0;
+    constexpr std::int64_t limit = std::int64_t { std::numeric_limits<std::int32_t>::max() } + 1;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min(limit, value * 10 + (text[i] - '0'));
+    value = negative ? -value : std::min(value, limit - 1);
+    return static_cast<std::int32_t>(value);
+}
+
+MonthCells EvaluateMonth(const cTask* list, DateTime anyDayOfMonth)
+{
+    const MonthLayout layout = MonthLayout::Of(anyDayOfMonth);
+    std::array<DayFacts, 31> days {};
+    for (int d = 0; d < layout.daysInMonth; ++d)
+        days[static_cast<std::size_t>(d)] = DayFacts::Of(layout.firstDay + d);
+    const DayNumber lastDay = layout.firstDay + layout.daysInMonth - 1;
+
+    MonthCells cells;
+    for (const cTask* t = FirstTask(list); t; t = t->next) {
+        const TaskRecord& r = t->record;
+        if (r.kind == static_cast<std::int8_t>(OccurrenceKind::Once)) {
+            if (r.startDay >= layout.firstDay && r.startDay <= lastDay)
+                cells[static_cast<std::size_t>(layout.firstCell + (r.startDay - layout.firstDay))]
+                    .push_back(t);
+            continue;
+        }
+        if (r.endDay < layout.firstDay || r.startDay > lastDay)
+            continue;
+        const StartFacts start = StartFacts::Of(r);
+        for (int d = 0; d < layout.daysInMonth; ++d)
+            if (OccursOnFacts(r, start, days[static_cast<std::size_t>(d)]))
+                cells[static_cast<std::size_t>(layout.firstCell + d)].push_back(t);
+    }
+    return cells;
+}
+
+} // namespace tallowin

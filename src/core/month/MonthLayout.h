@@ -1,0 +1,40 @@
+// The month grid's arithmetic: which of the 37 cells holds which day, the text of a task's
+// item in a cell, and the tasks each cell lists.
+#pragma once
+
+#include "store/Calenderclasses.h"
+#include "store/Dates.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallowin {
+
+inline constexpr int CellCount = 37; // seven columns, Sunday first; enough for any month
+
+struct MonthLayout {
+    int year = 1;
+    int month = 1;
+    int firstCell = 0; // cell of day 1: its weekday, Sunday 0 .. Saturday 6
+    int daysInMonth = 31;
+    DayNumber firstDay = 0;
+
+    static MonthLayout Of(DateTime anyDayOfMonth);
+    // Day of the month shown in `cell`, or 0 when the cell is hidden.
+    int DayOfCell(int cell) const;
+    int CellOfDay(int dayOfMonth) const { return firstCell + dayOfMonth - 1; }
+};
+
+// "<name>            id<id>": the name, 12 spaces, "id" and the id in decimal.
+std::string ItemText(const TaskRecord& task);
+// The number after the last "d" of an item's text (C strtol rules, clamped to 32 bits);
+// 0 when the text has no "d" or no digits follow it.
+std::int32_t TaskIdOfItem(std::string_view text);
+
+// For each cell, the tasks of the list starting at `list` that occur on its day, in list order.
+using MonthCells = std::array<std::vector<const cTask*>, CellCount>;
+MonthCells EvaluateMonth(const cTask* list, DateTime anyDayOfMonth);
+
+} // namespace tallowin

@@ -1,0 +1,64 @@
+// The tasks of the open calendar: the node type, the process-wide list and the task file.
+//
+// TaskList designates some node of a doubly linked list (not necessarily the head) or is
+// null when the calendar has no tasks. The list order is the file order, the order of the
+// items in every day cell and the priority order.
+#pragma once
+
+#include "io/WholeFile.h"
+#include "store/TaskRecord.h"
+
+#include <filesystem>
+#include <string>
+
+namespace tallowin {
+
+struct cTask {
+    // Copies the kept fields of `source`, takes the clock's second as id (callers set the
+    // real one) and appends the node after the tail of the list that `listNode` belongs to.
+    cTask(const TaskRecord& source, cTask* listNode);
+    // Unlinks the node from its neighbours.
+    ~cTask();
+    cTask(const cTask&) = delete;
+    cTask& operator=(const cTask&) = delete;
+
+    cTask* prev = nullptr;
+    cTask* next = nullptr;
+    TaskRecord record;
+};
+
+extern cTask* TaskList;
+
+cTask* FirstTask(cTask* node);
+const cTask* FirstTask(const cTask* node);
+// The first node from the head whose id equals `id`, or null.
+cTask* FindTask(std::int32_t id);
+// Unlinks and frees `node`, moving TaskList off it first.
+void RemoveTask(cTask* node);
+// Frees every node of the list `node` belongs to; returns null for the caller to store.
+cTask* FreeTasks(cTask* node);
+// Appends a node built from `record` (with its id) at the end of TaskList.
+cTask* AppendTask(const TaskRecord& record);
+
+// Files larger than this many records are refused rather than loaded in part.
+inline constexpr std::size_t MaxTaskFileRecords = std::size_t { 1 } << 20;
+
+struct LoadResult {
+    bool ok = true; // false: the file exists but could not be read; the list is empty
+    std::string error;
+    explicit operator bool() const { return ok; }
+};
+
+// Replaces TaskList with the tasks of the file (discarding the old list unwritten).
+// A missing file gives an empty list and counts as success; a trailing piece shorter
+// than a record is ignored. Returns TaskList; `result`, when given, tells why a file
+// that is there could not be read.
+cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result = nullptr);
+
+// Writes TaskList whole (see WriteFileWhole), or deletes the file when the list is empty.
+FileResult SaveTasks(const std::filesystem::path& path);
+
+// Frees the list and forgets it; for tests.
+void ResetTaskListForTesting();
+
+} // namespace tallowin

@@ -1,0 +1,82 @@
+#include "text/Ansi.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tallowin {
+
+namespace {
+    // Characters of bytes 0x80..0x9F; the rest are Latin-1.
+    constexpr std::array<char32_t, 32> HighControls = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E,
+        0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161,
+        0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
+
+    void AppendUtf8(std::string& out, char32_t c)
+    {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+
+    std::optional<unsigned char> ByteOf(char32_t c)
+    {
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+            return static_cast<unsigned char>(c);
+        for (std::size_t i = 0; i < HighControls.size(); ++i)
+            if (HighControls[i] == c)
+                return static_cast<unsigned char>(0x80 + i);
+        return std::nullopt;
+    }
+} // namespace
+
+std::string Cp1252ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        AppendUtf8(out, b >= 0x80 && b < 0xA0 ? HighControls[b - 0x80] : char32_t { b });
+    }
+    return out;
+}
+
+std::optional<std::string> Utf8ToCp1252(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b0 = static_cast<unsigned char>(utf8[i]);
+        int length = b0 < 0x80  ? 1
+            : (b0 >> 5) == 0x6  ? 2
+            : (b0 >> 4) == 0xE  ? 3
+            : (b0 >> 3) == 0x1E ? 4
+                                : 0;
+        if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size())
+            return std::nullopt;
+        char32_t c = length == 1 ? b0 : b0 & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto b = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+            if ((b & 0xC0) != 0x80)
+                return std::nullopt;
+            c = (c << 6) | (b & 0x3F);
+        }
+        if ((length == 2 && c < 0x80) || (length == 3 && c < 0x800))
+            return std::nullopt; // overlong form
+        const auto byte = ByteOf(c);
+        if (!byte)
+            return std::nullopt;
+        out += static_cast<char>(*byte);
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+} // namespace tallowin

@@ -1,0 +1,35 @@
+// Where the open calendar keeps its files.
+//
+// Every calendar keeps its files side by side in ProgramFolder/Data, each file name made of
+// the calendar's name, a dash and the file's own name.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tallowin {
+
+// The working folder at start-up; Data/ and Help/ lie below it.
+extern std::filesystem::path ProgramFolder;
+// The open calendar's name, Windows-1252 bytes, at most 32 characters.
+extern std::string CurrentCalendar;
+
+inline constexpr std::string_view DefaultCalendarName = "Default";
+inline constexpr std::size_t MaxCalendarNameLength = 32;
+
+// Sets ProgramFolder to the process's working folder.
+void SetProgramFolderToWorkingFolder();
+
+// ProgramFolder/Data/<CurrentCalendar>-<fileName>; the name becomes UTF-8 for the file system.
+std::filesystem::path DataPath(std::string_view fileName);
+
+// The calendar to open given the "DefaultCalendar" setting (Windows-1252 bytes), or none
+// when the setting is absent. An empty value is kept (its files begin with the dash); a value
+// that could reach outside Data ("/", "\" or NUL) or is longer than 32 characters gives "Default".
+std::string ResolveDefaultCalendar(const std::optional<std::string>& setting);
+
+void ResetWorkspaceForTesting();
+
+} // namespace tallowin
