@@ -1,0 +1,187 @@
+// Drives the built tallowin-cli on small program folders made by each test.
+#include "../core/TaskFixtures.h"
+#include "../support/TempFolder.h"
+#include "month/CheckMarks.h"
+
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+
+using namespace tallowin;
+using namespace tallowin::testing;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directory(folder / "Data");
+        std::filesystem::create_directory(config.Path() / "Orvane");
+        ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1); // never the user's own setting
+    }
+
+    Outcome Run(const std::string& arguments) const
+    {
+        const std::string command = std::string("'") + TALLOWIN_CLI + "' " + arguments + " >'"
+            + (output / "out").string() + "' 2>'" + (output / "err").string() + "'";
+        Outcome o;
+        const int raw = std::system(command.c_str());
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = Text(output / "out");
+        o.err = Text(output / "err");
+        return o;
+    }
+
+    std::string InFolder() const { return "--folder '" + folder.Path().string() + "' "; }
+
+    void WriteTasks(const std::string& calendar, std::initializer_list<TaskRecord> tasks) const
+    {
+        std::vector<unsigned char> bytes;
+        for (const TaskRecord& t : tasks) {
+            const auto r = EncodeTaskRecord(t);
+            bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+        WriteBytes(folder / "Data" / (calendar + "-tasks.tsk"), bytes);
+    }
+
+    void WriteSetting(const std::string& line) const
+    {
+        std::ofstream(config.Path() / "Orvane" / "Tallowin.conf") << "[General]\n" << line << "\n";
+    }
+
+    static std::string Text(const std::filesystem::path& path)
+    {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    TempFolder folder, config, output;
+};
+
+DayNumber D(int y, int m, int d)
+{
+    return EncodeDate(y, m, d);
+}
+
+} // namespace
+
+TEST_F(Cli, MonthListsEveryOccurrenceWithItsTick)
+{
+    WriteTasks("Default",
+        {
+            MakeTask(1187654321, "Weekly review", D(2007, 8, 21), D(2007, 9, 30),
+                OccurrenceKind::Weekly),
+            MakeTask(1187000000, "Caf\xE9 with Ann", D(2007, 8, 28), D(2007, 8, 28),
+                OccurrenceKind::Once),
+        });
+    // 28 August 2007 is in cell 3 + 27; tick the second task there.
+    WriteBytes(folder / "Data" / "Default-CK08012007.cks",
+        EncodeCheckMarks(std::vector<CheckMarkRecord> { { 30, 1187000000 } }));
+
+    const Outcome o = Run(InFolder() + "month 2007-08");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+        "2007-08-21\t1187654321\t-\tWeekly review\n"
+        "2007-08-28\t1187654321\t-\tWeekly review\n"
+        "2007-08-28\t1187000000\tx\tCaf\xC3\xA9 with Ann\n");
+
+    EXPECT_EQ(Run(InFolder() + "day 2007-08-28").out,
+        "2007-08-28\t1187654321\t-\tWeekly review\n"
+        "2007-08-28\t1187000000\tx\tCaf\xC3\xA9 with Ann\n");
+    EXPECT_EQ(Run(InFolder() + "day 2007-08-29").out, "");
+}
+
+TEST_F(Cli, TasksListsEveryFieldInListOrder)
+{
+    TaskRecord strange
+        = MakeTask(-5, "Foreign kind", D(1, 1, 1), D(9999, 12, 31), OccurrenceKind::Once);
+    strange.kind = 9;
+    WriteTasks("Default",
+        {
+            MakeTask(30, "On the second Tuesday", D(2008, 1, 15), D(2009, 1, 14),
+                OccurrenceKind::OnThe, 127, 2, 3),
+            MakeTask(10, "Weekends", D(2008, 1, 1), D(2008, 12, 31), OccurrenceKind::Daily, 65),
+            strange,
+        });
+    const Outcome o = Run(InFolder() + "tasks");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+        "30\tonthe\t2008-01-15\t2009-01-14\t127\t2\t3\tOn the second Tuesday\n"
+        "10\tweekdays\t2008-01-01\t2008-12-31\t65\t0\t0\tWeekends\n"
+        "-5\t9\t0001-01-01\t9999-12-31\t0\t0\t0\tForeign kind\n");
+}
+
+TEST_F(Cli, TheCalendarComesFromTheOptionOrTheSettingAsTheProgramOpensIt)
+{
+    WriteTasks("Default",
+        { MakeTask(1, "From Default", D(2008, 3, 1), D(2008, 3, 1), OccurrenceKind::Once) });
+    WriteTasks(
+        "Work", { MakeTask(2, "From Work", D(2008, 3, 1), D(2008, 3, 1), OccurrenceKind::Once) });
+    WriteTasks(
+        "", { MakeTask(3, "From nameless", D(2008, 3, 1), D(2008, 3, 1), OccurrenceKind::Once) });
+
+    EXPECT_EQ(Run(InFolder() + "day 2008-03-01").out, "2008-03-01\t1\t-\tFrom Default\n");
+    EXPECT_EQ(
+        Run(InFolder() + "--calendar Work day 2008-03-01").out, "2008-03-01\t2\t-\tFrom Work\n");
+    WriteSetting("DefaultCalendar=Work");
+    EXPECT_EQ(Run(InFolder() + "day 2008-03-01").out, "2008-03-01\t2\t-\tFrom Work\n");
+    WriteSetting("DefaultCalendar=");
+    EXPECT_EQ(Run(InFolder() + "day 2008-03-01").out, "2008-03-01\t3\t-\tFrom nameless\n");
+    WriteSetting("DefaultCalendar=../Default");
+    EXPECT_EQ(Run(InFolder() + "day 2008-03-01").out, "2008-03-01\t1\t-\tFrom Default\n");
+}
+
+TEST_F(Cli, AMissingTaskFileIsAnEmptyCalendar)
+{
+    const Outcome o = Run(InFolder() + "--calendar Nothing month 2026-12");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+}
+
+TEST_F(Cli, BadInputIsOneLineOnStderrAndStatusTwo)
+{
+    const std::string cases[] = {
+        InFolder() + "month 2007-13",
+        InFolder() + "month 0000-01",
+        InFolder() + "month 2007-8",
+        InFolder() + "day 2007-02-29",
+        InFolder() + "week 2007-08",
+        InFolder() + "tasks extra",
+        InFolder() + "--calendar ../x tasks",
+        InFolder() + "--bogus tasks",
+        InFolder(),
+        "--folder '" + (folder / "absent").string() + "' tasks",
+        "--folder",
+    };
+    for (const std::string& arguments : cases) {
+        const Outcome o = Run(arguments);
+        EXPECT_EQ(o.status, 2) << arguments;
+        EXPECT_EQ(o.out, "") << arguments;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << arguments << ": " << o.err;
+    }
+
+    std::filesystem::create_directory(
+        folder / "Data" / "Default-tasks.tsk"); // there, but unreadable
+    const Outcome unreadable = Run(InFolder() + "tasks");
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_NE(unreadable.err.find("Default-tasks.tsk"), std::string::npos) << unreadable.err;
+}
+
+TEST_F(Cli, HelpExplainsTheCommands)
+{
+    const Outcome o = Run("--help");
+    EXPECT_EQ(o.status, 0);
+    for (const char* word :
+        { "--folder", "--calendar", "month YYYY-MM", "day YYYY-MM-DD", "tasks" })
+        EXPECT_NE(o.out.find(word), std::string::npos) << word;
+}

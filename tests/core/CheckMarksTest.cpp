@@ -1,0 +1,183 @@
+#include "month/CheckMarks.h"
+
+#include "../support/TempFolder.h"
+#include "TaskFixtures.h"
+#include "workspace/Workspace.h"
+
+#include <gtest/gtest.h>
+
+using namespace tallowin;
+using namespace tallowin::testing;
+
+namespace {
+
+class CheckMarks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder = folder.Path();
+        std::filesystem::create_directory(folder / "Data");
+    }
+    void TearDown() override
+    {
+        ResetTaskListForTesting();
+        ResetWorkspaceForTesting();
+    }
+
+    // The lists as a redraw leaves them: every task on its days, nothing ticked.
+    static CellLists Draw(DateTime month)
+    {
+        CellLists lists;
+        const MonthCells cells = EvaluateMonth(TaskList, month);
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            for (const cTask* t : cells[c])
+                lists.cells[c].push_back({ ItemText(t->record), false });
+        return lists;
+    }
+
+    static std::vector<std::pair<int, std::string>> Ticked(const CellLists& lists)
+    {
+        std::vector<std::pair<int, std::string>> ticked;
+        for (int c = 0; c < CellCount; ++c)
+            for (const auto& item : lists.cells[static_cast<std::size_t>(c)])
+                if (item.checked)
+                    ticked.emplace_back(c, item.text);
+        return ticked;
+    }
+
+    static void Tick(CellLists& lists, int cell, int item) { lists.SetChecked(cell, item, true); }
+
+    TempFolder folder;
+    const DateTime march2008 = MakeDateTime(EncodeDate(2008, 3, 1), 1.0);
+};
+
+} // namespace
+
+TEST_F(CheckMarks, FileNamesCarryMonthFirstDayAndFourDigitYear)
+{
+    EXPECT_EQ(CheckFileName(MakeDateTime(EncodeDate(2008, 3, 19), 13.0)), "CK03012008.cks");
+    EXPECT_EQ(CheckFileName(EncodeDate(5, 11, 30)), "CK11010005.cks");
+    EXPECT_EQ(CheckFileName(EncodeDate(9999, 12, 31)), "CK12019999.cks");
+}
+
+TEST_F(CheckMarks, TheSecondOfTwoTasksTickedIsOneRecordAndSurvivesAReorder)
+{
+    const DayNumber day = EncodeDate(2008, 3, 12); // March 2008 begins on a Saturday: cell 6 + 11
+    AppendTask(MakeTask(100, "First task", day, day, OccurrenceKind::Once));
+    AppendTask(MakeTask(200, "Second task", day, day, OccurrenceKind::Once));
+    CellLists lists = Draw(march2008);
+    Tick(lists, 17, 1);
+    ASSERT_TRUE(SaveMonthChecks(lists, march2008));
+
+    const auto path = folder / "Data" / "Default-CK03012008.cks";
+    EXPECT_EQ(ReadBytes(path), (std::vector<unsigned char> { 17, 0, 0, 0, 200, 0, 0, 0 }));
+
+    // The day's tasks change order; the tick follows the id, not the position.
+    cTask* second = FindTask(200);
+    second->prev->next = nullptr;
+    second->prev = nullptr;
+    second->next = TaskList;
+    TaskList->prev = second;
+    TaskList = second;
+    CellLists again = Draw(march2008);
+    LoadMonthChecks(again, march2008);
+    EXPECT_EQ(Ticked(again),
+        (std::vector<std::pair<int, std::string>> { { 17, "Second task            id200" } }));
+}
+
+TEST_F(CheckMarks, ATickOnTheThirdOfAnEveryDayTaskStaysOnTheThird)
+{
+    AppendTask(MakeTask(7, "Every day", EncodeDate(2008, 1, 1), EncodeDate(2008, 12, 31),
+        OccurrenceKind::Daily, 0x7F));
+    CellLists lists = Draw(march2008);
+    const int third = MonthLayout::Of(march2008).CellOfDay(3);
+    Tick(lists, third, 0);
+    ASSERT_TRUE(SaveMonthChecks(lists, march2008));
+
+    DateTime april = march2008;
+    ShiftMonth(april, +1);
+    CellLists aprilLists = Draw(april);
+    LoadMonthChecks(aprilLists, april);
+    EXPECT_TRUE(Ticked(aprilLists).empty());
+
+    CellLists back = Draw(march2008);
+    LoadMonthChecks(back, march2008);
+    EXPECT_EQ(Ticked(back),
+        (std::vector<std::pair<int, std::string>> { { third, "Every day            id7" } }));
+}
+
+TEST_F(CheckMarks, NothingTickedDeletesTheMonthsFile)
+{
+    const auto path = folder / "Data" / "Default-CK03012008.cks";
+    WriteBytes(path, { 14, 0, 0, 0, 200, 0, 0, 0 });
+    ASSERT_TRUE(SaveMonthChecks(Draw(march2008), march2008));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(CheckMarks, ForeignAndStaleRecordsAreSkippedAndDroppedAtTheNextSave)
+{
+    const DayNumber day = EncodeDate(2008, 3, 1); // a Saturday: cell 6
+    AppendTask(MakeTask(300, "Kept task", day, day, OccurrenceKind::Once));
+    const auto path = folder / "Data" / "Default-CK03012008.cks";
+    WriteBytes(path,
+        EncodeCheckMarks(std::vector<CheckMarkRecord> {
+            { 6, 999 }, // a deleted task
+            { -1, 300 }, // cells outside the grid must not reach a list
+            { 37, 300 },
+            { 2147483647, 300 },
+            { 6, 300 },
+        }));
+    auto bytes = ReadBytes(path);
+    bytes.insert(bytes.end(), { 6, 0, 0, 0 }); // 8k + 4 bytes: the last piece is ignored
+    WriteBytes(path, bytes);
+
+    CellLists lists = Draw(march2008);
+    LoadMonthChecks(lists, march2008);
+    EXPECT_EQ(Ticked(lists),
+        (std::vector<std::pair<int, std::string>> { { 6, "Kept task            id300" } }));
+    ASSERT_TRUE(SaveMonthChecks(lists, march2008));
+    EXPECT_EQ(ReadBytes(path), (std::vector<unsigned char> { 6, 0, 0, 0, 0x2C, 1, 0, 0 }));
+}
+
+TEST_F(CheckMarks, EachCalendarKeepsItsOwnFileForTheSameMonth)
+{
+    const DayNumber day = EncodeDate(2008, 3, 1);
+    AppendTask(MakeTask(300, "Shared task", day, day, OccurrenceKind::Once));
+    CellLists lists = Draw(march2008);
+    Tick(lists, 6, 0);
+    CurrentCalendar = "Work";
+    ASSERT_TRUE(SaveMonthChecks(lists, march2008));
+    CurrentCalendar = "Workshop";
+    CellLists other = Draw(march2008);
+    LoadMonthChecks(other, march2008);
+    EXPECT_TRUE(Ticked(other).empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "Data" / "Work-CK03012008.cks"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Data" / "Workshop-CK03012008.cks"));
+}
+
+TEST_F(CheckMarks, ADuplicateIdInACellTicksOnlyTheFirstItem)
+{
+    const DayNumber day = EncodeDate(2008, 3, 1);
+    AppendTask(MakeTask(5, "Twin one", day, day, OccurrenceKind::Once));
+    AppendTask(MakeTask(5, "Twin two", day, day, OccurrenceKind::Once));
+    CellLists lists = Draw(march2008);
+    ApplyCheckMarks(lists, std::vector<CheckMarkRecord> { { 6, 5 }, { 6, 5 } });
+    EXPECT_EQ(Ticked(lists),
+        (std::vector<std::pair<int, std::string>> { { 6, "Twin one            id5" } }));
+}
+
+TEST_F(CheckMarks, AFailedSaveKeepsTheOldFileAndSaysWhy)
+{
+    const auto path = folder / "Data" / "Default-CK03012008.cks";
+    WriteBytes(path, { 6, 0, 0, 0, 1, 0, 0, 0 });
+    const DayNumber day = EncodeDate(2008, 3, 1);
+    AppendTask(MakeTask(300, "Some task", day, day, OccurrenceKind::Once));
+    CellLists lists = Draw(march2008);
+    Tick(lists, 6, 0);
+    SetWriteFailureAfterForTesting(4);
+    const FileResult result = SaveMonthChecks(lists, march2008);
+    SetWriteFailureAfterForTesting(std::nullopt);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(path.string()), std::string::npos);
+    EXPECT_EQ(ReadBytes(path), (std::vector<unsigned char> { 6, 0, 0, 0, 1, 0, 0, 0 }));
+}

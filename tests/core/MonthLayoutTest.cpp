@@ -1,0 +1,55 @@
+#include "month/MonthLayout.h"
+
+#include "TaskFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace tallowin;
+using namespace tallowin::testing;
+
+TEST(MonthLayout, DayOneSitsInTheCellOfItsWeekday)
+{
+    struct Case {
+        int year, month, firstCell, days;
+    };
+    for (const Case c : { Case { 2007, 8, 3, 31 }, Case { 2007, 12, 6, 31 },
+             Case { 2009, 2, 0, 28 }, Case { 2008, 2, 5, 29 } }) {
+        const MonthLayout m = MonthLayout::Of(MakeDateTime(EncodeDate(c.year, c.month, 17), 9.0));
+        EXPECT_EQ(m.firstCell, c.firstCell) << c.year << "-" << c.month;
+        EXPECT_EQ(m.daysInMonth, c.days);
+        for (int cell = 0; cell < CellCount; ++cell) {
+            const bool shown = cell >= c.firstCell && cell < c.firstCell + c.days;
+            EXPECT_EQ(m.DayOfCell(cell), shown ? cell - c.firstCell + 1 : 0) << "cell " << cell;
+        }
+    }
+    // December 2007 uses the very last cell for its 31st.
+    EXPECT_EQ(MonthLayout::Of(EncodeDate(2007, 12, 1)).CellOfDay(31), 36);
+}
+
+TEST(ItemText, IsTheNameTwelveSpacesIdAndTheNumber)
+{
+    EXPECT_EQ(
+        ItemText(MakeTask(42, "Dentist", 1, 1, OccurrenceKind::Once)), "Dentist            id42");
+    EXPECT_EQ(ItemText(MakeTask(-7, "Minus", 1, 1, OccurrenceKind::Once)), "Minus            id-7");
+}
+
+TEST(ItemText, TheIdIsReadAfterTheLastLetterD)
+{
+    struct Case {
+        std::string text;
+        std::int32_t id;
+    };
+    const Case cases[] = {
+        { ItemText(MakeTask(42, "Road trip", 1, 1, OccurrenceKind::Once)), 42 },
+        { ItemText(MakeTask(1187654321, "dd dd did", 1, 1, OccurrenceKind::Once)), 1187654321 },
+        { ItemText(MakeTask(-2147483647 - 1, "Lowest", 1, 1, OccurrenceKind::Once)),
+            -2147483647 - 1 },
+        { "no letter here", 0 },
+        { "ends with d", 0 },
+        { "id  +17x", 17 },
+        { "id99999999999", 2147483647 }, // clamped as the C conversion of a 32-bit long is
+        { "id-99999999999", -2147483647 - 1 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TaskIdOfItem(c.text), c.id) << c.text;
+}

@@ -1,0 +1,221 @@
+#include "../support/TempFolder.h"
+#include "TaskFixtures.h"
+#include "store/Calenderclasses.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace tallowin;
+using namespace tallowin::testing;
+
+namespace {
+
+class TaskStore : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        ResetTaskListForTesting();
+        SetWriteFailureAfterForTesting(std::nullopt);
+    }
+
+    static std::vector<std::int32_t> IdsInOrder()
+    {
+        std::vector<std::int32_t> ids;
+        for (const cTask* t = FirstTask(TaskList); t; t = t->next)
+            ids.push_back(t->record.id);
+        return ids;
+    }
+
+    static std::vector<unsigned char> FileOf(std::initializer_list<TaskRecord> records)
+    {
+        std::vector<unsigned char> bytes;
+        for (const TaskRecord& r : records) {
+            const auto encoded = EncodeTaskRecord(r);
+            bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+        }
+        return bytes;
+    }
+
+    TempFolder folder;
+    std::filesystem::path file = folder / "Default-tasks.tsk";
+};
+
+} // namespace
+
+TEST_F(TaskStore, RecordFieldsSitAtTheirOffsetsLittleEndian)
+{
+    TaskRecord r = MakeTask(0x01020304, "Dentist", 39315, -2, OccurrenceKind::OnThe, 0x41, 2, 7);
+    r.reservedInt = -1;
+    const TaskRecordBytes b = EncodeTaskRecord(r);
+    EXPECT_EQ((std::vector<unsigned char>(b.begin(), b.begin() + 4)),
+        (std::vector<unsigned char> { 4, 3, 2, 1 }));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[4])), "Dentist");
+    EXPECT_EQ(b[40] | b[41] << 8 | b[42] << 16 | b[43] << 24, 39315);
+    EXPECT_EQ((std::vector<unsigned char>(b.begin() + 44, b.begin() + 48)),
+        (std::vector<unsigned char> { 0xFE, 0xFF, 0xFF, 0xFF }));
+    EXPECT_EQ(b[48], 4);
+    EXPECT_EQ(b[49], 0x41);
+    EXPECT_EQ(b[50], 2);
+    EXPECT_EQ(b[51], 7);
+    EXPECT_EQ((std::vector<unsigned char>(b.begin() + 52, b.begin() + 56)),
+        (std::vector<unsigned char> { 0xFF, 0xFF, 0xFF, 0xFF }));
+}
+
+TEST_F(TaskStore, LoadAndSaveKeepEveryFieldAndZeroTheReservedOnes)
+{
+    TaskRecordBytes dirty = EncodeTaskRecord(
+        MakeTask(1187654321, "Road trip", 39315, 39680, OccurrenceKind::Daily, 0x7F, 3, 5));
+    dirty[52] = 0x78; // reservedInt is carried
+    dirty[37] = 0xAA; // reservedByte, padding, bytes after the name and the tail are not
+    dirty[38] = 0xBB;
+    dirty[39] = 0xCC;
+    dirty[20] = 'Z';
+    dirty[56] = 0xDD;
+    dirty[439] = 0xEE;
+    WriteBytes(file, std::vector<unsigned char>(dirty.begin(), dirty.end()));
+
+    ASSERT_NE(LoadTasks(file), nullptr);
+    ASSERT_TRUE(SaveTasks(file));
+
+    TaskRecordBytes expected = EncodeTaskRecord(
+        MakeTask(1187654321, "Road trip", 39315, 39680, OccurrenceKind::Daily, 0x7F, 3, 5));
+    expected[52] = 0x78;
+    EXPECT_EQ(ReadBytes(file), std::vector<unsigned char>(expected.begin(), expected.end()));
+}
+
+TEST_F(TaskStore, ANameWithoutTerminatorIsCutTo32Characters)
+{
+    TaskRecordBytes b = EncodeTaskRecord(MakeTask(7, "x", 1, 1, OccurrenceKind::Once));
+    for (int i = 4; i < 37; ++i)
+        b[static_cast<std::size_t>(i)] = static_cast<unsigned char>('A' + (i - 4) % 26);
+    b[37] = 'Q'; // reservedByte: must not leak into the name
+    const TaskRecord r = DecodeTaskRecord(b);
+    EXPECT_EQ(r.Name(), "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF");
+    EXPECT_EQ(r.Name().size(), 32u);
+}
+
+TEST_F(TaskStore, OnlyWholeRecordsLoadInFileOrder)
+{
+    const auto two = FileOf({ MakeTask(20, "Second", 1, 2, OccurrenceKind::Once),
+        MakeTask(10, "First", 1, 2, OccurrenceKind::Once) });
+    for (const std::size_t extra : { 0u, 120u, 439u }) {
+        auto bytes = two;
+        bytes.resize(bytes.size() + extra, 0x5A);
+        WriteBytes(file, bytes);
+        LoadTasks(file);
+        EXPECT_EQ(IdsInOrder(), (std::vector<std::int32_t> { 20, 10 }))
+            << "file of " << bytes.size() << " bytes";
+    }
+}
+
+TEST_F(TaskStore, LoadReplacesTheListAlsoWhenTheFileIsMissing)
+{
+    AppendTask(MakeTask(1, "Old one", 1, 1, OccurrenceKind::Once));
+    LoadResult result;
+    EXPECT_EQ(LoadTasks(folder / "none.tsk", &result), nullptr);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(TaskList, nullptr);
+}
+
+TEST_F(TaskStore, AFileThatCannotBeReadIsReportedAndGivesAnEmptyList)
+{
+    std::filesystem::create_directory(file); // opens, but reading fails
+    AppendTask(MakeTask(1, "Old one", 1, 1, OccurrenceKind::Once));
+    LoadResult result;
+    LoadTasks(file, &result);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(file.string()), std::string::npos);
+    EXPECT_EQ(TaskList, nullptr);
+}
+
+TEST_F(TaskStore, SavingAnEmptyListDeletesTheFile)
+{
+    WriteBytes(file, FileOf({ MakeTask(1, "Gone soon", 1, 1, OccurrenceKind::Once) }));
+    LoadTasks(file);
+    RemoveTask(TaskList);
+    EXPECT_TRUE(SaveTasks(file));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(SaveTasks(file)) << "a missing file is no error";
+    EXPECT_EQ(LoadTasks(file), nullptr);
+}
+
+TEST_F(TaskStore, AFailedSaveLeavesTheOldFileWholeAndSaysWhy)
+{
+    const auto old = FileOf({ MakeTask(1, "Keep me", 1, 1, OccurrenceKind::Once),
+        MakeTask(2, "And me", 1, 1, OccurrenceKind::Once) });
+    WriteBytes(file, old);
+    LoadTasks(file);
+    AppendTask(MakeTask(3, "New task", 1, 1, OccurrenceKind::Once));
+
+    SetWriteFailureAfterForTesting(500); // the disk fills up inside the second record
+    const FileResult result = SaveTasks(file);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(file.string()), std::string::npos);
+    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
+        << "no temporary file is left";
+    EXPECT_EQ(IdsInOrder(), (std::vector<std::int32_t> { 1, 2, 3 }))
+        << "nothing in memory is dropped";
+
+    const FileResult noFolder = SaveTasks(folder / "missing" / "x.tsk");
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_NE(noFolder.error.find("missing"), std::string::npos);
+}
+
+TEST_F(TaskStore, FindTaskTakesTheFirstOfTwoEqualIds)
+{
+    AppendTask(MakeTask(5, "Five", 1, 1, OccurrenceKind::Once));
+    cTask* first = AppendTask(MakeTask(9, "Nine A", 1, 1, OccurrenceKind::Once));
+    AppendTask(MakeTask(9, "Nine B", 1, 1, OccurrenceKind::Once));
+    EXPECT_EQ(FindTask(9), first);
+    EXPECT_EQ(FindTask(4), nullptr);
+}
+
+TEST_F(TaskStore, RemovingTheDesignatedNodeMovesTaskListAndKeepsTheListWhole)
+{
+    struct Case {
+        int designated; // index of the node TaskList designates, also the one removed
+        int listSize;
+        int expectedDesignated; // index in the original list, -1 for null
+    };
+    for (const Case c :
+        { Case { 1, 3, 2 }, Case { 2, 3, 1 }, Case { 0, 3, 1 }, Case { 0, 1, -1 } }) {
+        std::vector<cTask*> nodes;
+        for (int i = 0; i < c.listSize; ++i)
+            nodes.push_back(
+                AppendTask(MakeTask(i, "Task " + std::to_string(i), 1, 1, OccurrenceKind::Once)));
+        TaskList = nodes[static_cast<std::size_t>(c.designated)];
+        RemoveTask(TaskList);
+        EXPECT_EQ(TaskList,
+            c.expectedDesignated < 0 ? nullptr
+                                     : nodes[static_cast<std::size_t>(c.expectedDesignated)]);
+        std::vector<std::int32_t> expected;
+        for (int i = 0; i < c.listSize; ++i)
+            if (i != c.designated)
+                expected.push_back(i);
+        EXPECT_EQ(IdsInOrder(), expected);
+        if (TaskList) {
+            int backwards = 0;
+            cTask* tail = FirstTask(TaskList);
+            while (tail->next)
+                tail = tail->next;
+            for (; tail; tail = tail->prev)
+                ++backwards;
+            EXPECT_EQ(backwards, c.listSize - 1) << "prev links agree with next links";
+        }
+        ResetTaskListForTesting();
+    }
+}
+
+TEST_F(TaskStore, ANewTaskGoesAfterAllOthersWhereverTaskListPoints)
+{
+    AppendTask(MakeTask(1, "One", 1, 1, OccurrenceKind::Once));
+    cTask* second = AppendTask(MakeTask(2, "Two", 1, 1, OccurrenceKind::Once));
+    AppendTask(MakeTask(3, "Three", 1, 1, OccurrenceKind::Once));
+    TaskList = second;
+    AppendTask(MakeTask(4, "Four", 1, 1, OccurrenceKind::Once));
+    EXPECT_EQ(IdsInOrder(), (std::vector<std::int32_t> { 1, 2, 3, 4 }));
+    ASSERT_TRUE(SaveTasks(file));
+    LoadTasks(file);
+    EXPECT_EQ(IdsInOrder(), (std::vector<std::int32_t> { 1, 2, 3, 4 }));
+}

@@ -1,0 +1,64 @@
+#include "workspace/Workspace.h"
+
+#include "text/Ansi.h"
+
+#include <gtest/gtest.h>
+
+using namespace tallowin;
+
+TEST(Workspace, DataPathPrefixesTheCalendarNameAndADash)
+{
+    ProgramFolder = "/home/u/Tallowin";
+    struct Case {
+        std::string calendar, file, expected;
+    };
+    const Case cases[] = {
+        { "Default", "tasks.tsk", "/home/u/Tallowin/Data/Default-tasks.tsk" },
+        { "", "tasks.tsk", "/home/u/Tallowin/Data/-tasks.tsk" },
+        { "Work", "1187654321", "/home/u/Tallowin/Data/Work-1187654321" },
+        { "Workshop", "CK03012008.cks", "/home/u/Tallowin/Data/Workshop-CK03012008.cks" },
+        { "Caf\xE9", "tasks.tsk",
+            "/home/u/Tallowin/Data/Caf\xC3\xA9-tasks.tsk" }, // stored 1252, named UTF-8
+    };
+    for (const Case& c : cases) {
+        CurrentCalendar = c.calendar;
+        EXPECT_EQ(DataPath(c.file).string(), c.expected);
+    }
+    ResetWorkspaceForTesting();
+}
+
+TEST(Workspace, TheDefaultCalendarSettingIsKeptOnlyWhenItStaysInsideData)
+{
+    struct Case {
+        std::optional<std::string> setting;
+        std::string opened;
+    };
+    const Case cases[] = {
+        { std::nullopt, "Default" }, { "", "" }, { "Work", "Work" },
+        { std::string(32, 'x'), std::string(32, 'x') }, { std::string(33, 'x'), "Default" },
+        { "../../etc/passwd", "Default" }, { "a\\b", "Default" },
+        { std::string("a\0b", 3), "Default" },
+        { "..", ".." }, // "..-tasks.tsk" is still a file inside Data
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveDefaultCalendar(c.setting), c.opened) << c.setting.value_or("(absent)");
+}
+
+TEST(Ansi, EveryByteRoundTripsThroughUtf8)
+{
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    const auto back = Utf8ToCp1252(Cp1252ToUtf8(all));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, all);
+    EXPECT_EQ(Cp1252ToUtf8("\x80 \xE9"), "\xE2\x82\xAC \xC3\xA9"); // euro sign, e acute
+}
+
+TEST(Ansi, TextTheCodePageCannotHoldIsRefused)
+{
+    for (const std::string text :
+        { "\xE4\xB8\xAD", /* CJK */ "\xF0\x9F\x98\x80", /* emoji */ "\xC0\x80", /* overlong NUL */
+            "\xC3", /* cut short */ "\xFF" })
+        EXPECT_FALSE(Utf8ToCp1252(text)) << text;
+}
