@@ -116,12 +116,36 @@ private:
     std::array<std::vector<bool>, CellCount> ticks_;
 };
 
+// Buffered standard output; lines are built in place, without temporary strings.
 class Output {
 public:
     ~Output() { Flush(); }
     Output& operator<<(std::string_view text)
     {
         buffer_ += text;
+        return Check();
+    }
+    Output& operator<<(char c)
+    {
+        buffer_ += c;
+        return Check();
+    }
+    Output& Number(long value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        buffer_.append(digits, end);
+        return Check();
+    }
+    Output& Name(std::string_view cp1252)
+    {
+        AppendCp1252AsUtf8(buffer_, cp1252);
+        return Check();
+    }
+
+private:
+    Output& Check()
+    {
         if (buffer_.size() > (1 << 16))
             Flush();
         return *this;
@@ -131,8 +155,6 @@ public:
         std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
         buffer_.clear();
     }
-
-private:
     std::string buffer_;
 };
 
@@ -151,9 +173,9 @@ void PrintAgenda(const CivilDate& month, std::optional<int> onlyDay)
         const std::string date = FormatDate(layout.firstDay + day - 1);
         for (int item = 0, n = view.ItemCount(cell); item < n; ++item) {
             const TaskRecord& r = view.Item(cell, item)->record;
-            out << date << "\t" << std::to_string(r.id) << "\t"
-                << (view.IsChecked(cell, item) ? "x" : "-") << "\t" << Cp1252ToUtf8(r.Name())
-                << "\n";
+            (out << date << '\t').Number(r.id)
+                << '\t' << (view.IsChecked(cell, item) ? 'x' : '-') << '\t';
+            out.Name(r.Name()) << '\n';
         }
     }
 }
@@ -170,10 +192,12 @@ void PrintTasks()
     Output out;
     for (const cTask* t = FirstTask(TaskList); t; t = t->next) {
         const TaskRecord& r = t->record;
-        out << std::to_string(r.id) << "\t" << KindName(r.kind) << "\t" << FormatDate(r.startDay)
-            << "\t" << FormatDate(r.endDay) << "\t" << std::to_string(r.weekDays) << "\t"
-            << std::to_string(r.weekOrdinal) << "\t" << std::to_string(r.ordinalWeekday) << "\t"
-            << Cp1252ToUtf8(r.Name()) << "\n";
+        out.Number(r.id) << '\t' << KindName(r.kind) << '\t' << FormatDate(r.startDay) << '\t'
+                         << FormatDate(r.endDay) << '\t';
+        out.Number(r.weekDays) << '\t';
+        out.Number(r.weekOrdinal) << '\t';
+        out.Number(r.ordinalWeekday) << '\t';
+        out.Name(r.Name()) << '\n';
     }
 }
 
@@ -245,8 +269,7 @@ int Run(int argc, char** argv)
         PrintTasks();
     else
         PrintAgenda(*date, command == "day" ? std::optional<int>(date->day) : std::nullopt);
-    TaskList = FreeTasks(TaskList);
-    return 0;
+    return 0; // the process ends; freeing 100k nodes one by one would only cost time
 }
 
 } // namespace

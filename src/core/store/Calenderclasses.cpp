@@ -1,15 +1,113 @@
 #include "store/Calenderclasses.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
+#include <sys/mman.h>
 #include <vector>
 
 namespace tallowin {
 
 cTask* TaskList = nullptr;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TALLOWIN_PLAIN_NODES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALLOWIN_PLAIN_NODES 1
+#endif
+#endif
+
+#ifndef TALLOWIN_PLAIN_NODES
+namespace {
+    // Hands out node-sized slots from growing blocks and takes them back on a free list.
+    // Blocks live until the process ends; large ones are asked for in huge pages, since a
+    // large calendar would otherwise spend most of its loading time in page faults.
+    // Sanitizer builds use the plain heap instead, so that a use of a freed node is caught.
+    class NodePool {
+    public:
+        void* Take()
+        {
+            if (!free_)
+                Grow();
+            Slot* slot = free_;
+            free_ = slot->next;
+            ++taken_;
+            return slot;
+        }
+        void Return(void* node)
+        {
+            Give(static_cast<Slot*>(node));
+            --taken_;
+        }
+
+    private:
+        union Slot {
+            Slot* next;
+            alignas(cTask) unsigned char bytes[sizeof(cTask)];
+        };
+        static constexpr std::size_t HugePage = std::size_t { 2 } << 20;
+
+        void Give(Slot* slot)
+        {
+            slot->next = free_;
+            free_ = slot;
+        }
+
+        void Grow()
+        {
+            std::size_t bytes = std::clamp<std::size_t>(taken_, 64, 1 << 16) * sizeof(Slot);
+            void* block = nullptr;
+            if (bytes >= HugePage) {
+                bytes = (bytes + HugePage - 1) / HugePage * HugePage;
+                block = ::mmap(
+                    nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (block == MAP_FAILED)
+                    throw std::bad_alloc();
+                ::madvise(block, bytes, MADV_HUGEPAGE);
+            } else {
+                block = ::operator new(bytes);
+            }
+            // Slots are given out from the block's start, so a loaded list lies in file order.
+            auto* slots = static_cast<Slot*>(block);
+            for (std::size_t i = bytes / sizeof(Slot); i-- > 0;)
+                Give(&slots[i]);
+        }
+
+        Slot* free_ = nullptr;
+        std::size_t taken_ = 0;
+    };
+
+    NodePool& Pool()
+    {
+        static NodePool pool;
+        return pool;
+    }
+} // namespace
+#endif
+
+void* cTask::operator new(std::size_t size)
+{
+#ifdef TALLOWIN_PLAIN_NODES
+    return ::operator new(size);
+#else
+    return size == sizeof(cTask) ? Pool().Take() : ::operator new(size);
+#endif
+}
+
+void cTask::operator delete(void* node) noexcept
+{
+#ifdef TALLOWIN_PLAIN_NODES
+    ::operator delete(node);
+#else
+    if (node)
+        Pool().Return(node);
+#endif
+}
 
 cTask::cTask(const TaskRecord& source, cTask* listNode)
 {
@@ -22,13 +120,24 @@ cTask::cTask(const TaskRecord& source, cTask* listNode)
     record.weekOrdinal = source.weekOrdinal;
     record.ordinalWeekday = source.ordinalWeekday;
     record.reservedInt = source.reservedInt;
-    if (listNode) {
-        cTask* tail = listNode;
-        while (tail->next)
-            tail = tail->next;
-        tail->next = this;
-        prev = tail;
-    }
+    AppendTo(listNode);
+}
+
+cTask::cTask(std::span<const unsigned char, TaskRecordSize> fileRecord, cTask* listNode)
+{
+    DecodeTaskRecordInto(fileRecord, record);
+    AppendTo(listNode);
+}
+
+void cTask::AppendTo(cTask* listNode)
+{
+    if (!listNode)
+        return;
+    cTask* tail = listNode;
+    while (tail->next)
+        tail = tail->next;
+    tail->next = this;
+    prev = tail;
 }
 
 cTask::~cTask()
@@ -125,10 +234,9 @@ cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result)
         const std::size_t have = carried + got;
         const std::size_t whole = have / TaskRecordSize;
         for (std::size_t i = 0; i < whole; ++i) {
-            const TaskRecord r = DecodeTaskRecord(std::span<const unsigned char, TaskRecordSize>(
-                block.data() + i * TaskRecordSize, TaskRecordSize));
-            tail = new cTask(r, tail);
-            tail->record.id = r.id;
+            tail = new cTask(std::span<const unsigned char, TaskRecordSize>(
+                                 block.data() + i * TaskRecordSize, TaskRecordSize),
+                tail);
             if (!TaskList)
                 TaskList = tail;
         }

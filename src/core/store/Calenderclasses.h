@@ -17,14 +17,23 @@ struct cTask {
     // Copies the kept fields of `source`, takes the clock's second as id (callers set the
     // real one) and appends the node after the tail of the list that `listNode` belongs to.
     cTask(const TaskRecord& source, cTask* listNode);
+    // The same from a record as the task file holds it, keeping its id.
+    cTask(std::span<const unsigned char, TaskRecordSize> fileRecord, cTask* listNode);
     // Unlinks the node from its neighbours.
     ~cTask();
     cTask(const cTask&) = delete;
     cTask& operator=(const cTask&) = delete;
 
+    // Nodes come from a pool: loading a large calendar is thousands of allocations.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node) noexcept;
+
     cTask* prev = nullptr;
     cTask* next = nullptr;
     TaskRecord record;
+
+private:
+    void AppendTo(cTask* listNode);
 };
 
 extern cTask* TaskList;

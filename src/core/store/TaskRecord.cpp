@@ -56,16 +56,12 @@ TaskRecordBytes EncodeTaskRecord(const TaskRecord& r)
     return out;
 }
 
-TaskRecord DecodeTaskRecord(std::span<const unsigned char, TaskRecordSize> in)
+void DecodeTaskRecordInto(std::span<const unsigned char, TaskRecordSize> in, TaskRecord& r)
 {
-    TaskRecord r;
     r.id = GetInt32(&in[0]);
-    const auto* nameBytes = reinterpret_cast<const char*>(&in[4]);
-    const void* nul = std::memchr(nameBytes, '\0', TaskNameField);
-    const std::size_t length = nul
-        ? static_cast<std::size_t>(static_cast<const char*>(nul) - nameBytes)
-        : MaxTaskNameLength;
-    std::memcpy(r.name, nameBytes, length);
+    std::memcpy(r.name, &in[4], TaskNameField);
+    const std::size_t length = ::strnlen(r.name, MaxTaskNameLength);
+    std::memset(r.name + length, 0, TaskNameField - length);
     r.startDay = GetInt32(&in[40]);
     r.endDay = GetInt32(&in[44]);
     r.kind = static_cast<std::int8_t>(in[48]);
@@ -73,6 +69,12 @@ TaskRecord DecodeTaskRecord(std::span<const unsigned char, TaskRecordSize> in)
     r.weekOrdinal = static_cast<std::int8_t>(in[50]);
     r.ordinalWeekday = static_cast<std::int8_t>(in[51]);
     r.reservedInt = GetInt32(&in[52]);
+}
+
+TaskRecord DecodeTaskRecord(std::span<const unsigned char, TaskRecordSize> in)
+{
+    TaskRecord r;
+    DecodeTaskRecordInto(in, r);
     return r;
 }
 

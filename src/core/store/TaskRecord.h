@@ -66,5 +66,7 @@ TaskRecordBytes EncodeTaskRecord(const TaskRecord& record);
 // Reads a record from 440 bytes; a name without a terminator is cut to 32 characters and
 // the kept-nothing fields (reservedByte, padding, reservedTail) come back zero.
 TaskRecord DecodeTaskRecord(std::span<const unsigned char, TaskRecordSize> bytes);
+// The same into a record whose reservedByte, padding and reservedTail are already zero.
+void DecodeTaskRecordInto(std::span<const unsigned char, TaskRecordSize> bytes, TaskRecord& record);
 
 } // namespace tallowin

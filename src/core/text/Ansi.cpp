@@ -37,14 +37,19 @@ namespace {
     }
 } // namespace
 
-std::string Cp1252ToUtf8(std::string_view bytes)
+void AppendCp1252AsUtf8(std::string& out, std::string_view bytes)
 {
-    std::string out;
-    out.reserve(bytes.size());
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
         AppendUtf8(out, b >= 0x80 && b < 0xA0 ? HighControls[b - 0x80] : char32_t { b });
     }
+}
+
+std::string Cp1252ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    AppendCp1252AsUtf8(out, bytes);
     return out;
 }
 
