@@ -1,6 +1,7 @@
 // Loading a calendar and evaluating a month at 1k, 10k and 100k tasks, beside the floor:
 // reading the file's bytes and running 31 plain rule checks per task.
 #include "../../support/TempFolder.h"
+#include "TaskMix.h"
 #include "month/MonthLayout.h"
 #include "store/Calenderclasses.h"
 #include "workspace/Workspace.h"
@@ -11,7 +12,6 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
-#include <random>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,24 +33,8 @@ const TempFolder& FolderWith(int count)
     if (!folder) {
         folder = std::make_unique<TempFolder>();
         std::filesystem::create_directory(*folder / "Data");
-        std::mt19937 random(static_cast<unsigned>(count));
-        auto pick
-            = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-        std::vector<unsigned char> bytes;
-        for (int i = 0; i < count; ++i) {
-            TaskRecord r;
-            r.id = 1200000000 + i;
-            r.SetName("Task number " + std::to_string(i));
-            r.startDay = EncodeDate(2007, 1, 1) + pick(0, 730);
-            r.endDay = r.startDay + pick(0, 730);
-            r.kind = static_cast<std::int8_t>(pick(0, 5));
-            r.weekDays = static_cast<std::uint8_t>(pick(0, 127));
-            r.weekOrdinal = static_cast<std::int8_t>(pick(1, 4));
-            r.ordinalWeekday = static_cast<std::int8_t>(pick(1, 7));
-            const auto encoded = EncodeTaskRecord(r);
-            bytes.insert(bytes.end(), encoded.begin(), encoded.end());
-        }
-        tallowin::testing::WriteBytes(*folder / "Data" / "Default-tasks.tsk", bytes);
+        tallowin::testing::WriteBytes(
+            *folder / "Data" / "Default-tasks.tsk", bench::TaskFileBytes(count));
     }
     return *folder;
 }

@@ -1,0 +1,34 @@
+// The calendars the benchmarks use: `count` tasks of every kind spread over 2007 to 2010.
+#pragma once
+
+#include "store/TaskRecord.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tallowin::bench {
+
+inline std::vector<unsigned char> TaskFileBytes(int count)
+{
+    std::mt19937 random(static_cast<unsigned>(count));
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::vector<unsigned char> bytes;
+    bytes.reserve(static_cast<std::size_t>(count) * TaskRecordSize);
+    for (int i = 0; i < count; ++i) {
+        TaskRecord r;
+        r.id = 1200000000 + i;
+        r.SetName("Task number " + std::to_string(i));
+        r.startDay = EncodeDate(2007, 1, 1) + pick(0, 730);
+        r.endDay = r.startDay + pick(0, 730);
+        r.kind = static_cast<std::int8_t>(pick(0, 5));
+        r.weekDays = static_cast<std::uint8_t>(pick(0, 127));
+        r.weekOrdinal = static_cast<std::int8_t>(pick(1, 4));
+        r.ordinalWeekday = static_cast<std::int8_t>(pick(1, 7));
+        const auto encoded = EncodeTaskRecord(r);
+        bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+    }
+    return bytes;
+}
+
+} // namespace tallowin::bench
