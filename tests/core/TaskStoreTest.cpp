@@ -128,6 +128,18 @@ TEST_F(TaskStore, AFileThatCannotBeReadIsReportedAndGivesAnEmptyList)
     EXPECT_EQ(TaskList, nullptr);
 }
 
+TEST_F(TaskStore, AFileOfMoreThanAMillionTasksIsRefusedNotCut)
+{
+    WriteBytes(file, FileOf({ MakeTask(1, "First task", 1, 1, OccurrenceKind::Once) }));
+    std::filesystem::resize_file(
+        file, (MaxTaskFileRecords + 1) * TaskRecordSize); // sparse: no disk used
+    LoadResult result;
+    LoadTasks(file, &result);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("not loaded"), std::string::npos) << result.error;
+    EXPECT_EQ(TaskList, nullptr);
+}
+
 TEST_F(TaskStore, SavingAnEmptyListDeletesTheFile)
 {
     WriteBytes(file, FileOf({ MakeTask(1, "Gone soon", 1, 1, OccurrenceKind::Once) }));
