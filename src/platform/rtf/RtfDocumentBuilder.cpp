@@ -1,0 +1,141 @@
+#include "rtf/RtfDocumentBuilder.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <array>
+
+namespace tallowin::rtf {
+
+namespace {
+    Qt::Alignment QtAlignment(Alignment alignment)
+    {
+        switch (alignment) {
+        case Alignment::Right:
+            return Qt::AlignRight;
+        case Alignment::Center:
+            return Qt::AlignHCenter;
+        case Alignment::Justify:
+            return Qt::AlignJustify;
+        default:
+            return Qt::AlignLeft;
+        }
+    }
+
+    QTextListFormat::Style QtListStyle(ListKind kind)
+    {
+        switch (kind) {
+        case ListKind::Decimal:
+            return QTextListFormat::ListDecimal;
+        case ListKind::LowerAlpha:
+            return QTextListFormat::ListLowerAlpha;
+        case ListKind::UpperAlpha:
+            return QTextListFormat::ListUpperAlpha;
+        case ListKind::LowerRoman:
+            return QTextListFormat::ListLowerRoman;
+        case ListKind::UpperRoman:
+            return QTextListFormat::ListUpperRoman;
+        default:
+            return QTextListFormat::ListDisc;
+        }
+    }
+
+    class Builder {
+    public:
+        Builder(const DocumentModel& model, QTextDocument& document)
+            : model_(model)
+            , cursor_(&document)
+        {
+        }
+
+        void AddParagraph(const Paragraph& paragraph, bool first);
+
+    private:
+        const QTextCharFormat& QtFormat(const CharFormat& format);
+        void JoinList(const Paragraph& paragraph);
+
+        const DocumentModel& model_;
+        QTextCursor cursor_;
+        CharFormat lastFormat_;
+        QTextCharFormat lastQtFormat_;
+        bool haveLast_ = false;
+        // The open list of each nesting level; a paragraph outside lists closes them all.
+        std::array<QTextList*, 9> lists_ {};
+    };
+
+    void Builder::AddParagraph(const Paragraph& paragraph, bool first)
+    {
+        QTextBlockFormat blockFormat;
+        blockFormat.setAlignment(QtAlignment(paragraph.alignment));
+        const QTextCharFormat markFormat = QtFormat(paragraph.markFormat);
+        if (first) {
+            cursor_.setBlockFormat(blockFormat);
+            cursor_.setBlockCharFormat(markFormat);
+        } else {
+            cursor_.insertBlock(blockFormat, markFormat);
+        }
+        JoinList(paragraph);
+        for (const Run& run : paragraph.runs)
+            cursor_.insertText(run.text, QtFormat(run.format));
+    }
+
+    // Consecutive list paragraphs of one kind and level form one QTextList.
+    void Builder::JoinList(const Paragraph& paragraph)
+    {
+        if (paragraph.list == ListKind::None) {
+            lists_.fill(nullptr);
+            return;
+        }
+        const auto level = static_cast<std::size_t>(std::clamp(paragraph.level, 0, 8));
+        std::fill(lists_.begin() + static_cast<std::ptrdiff_t>(level) + 1, lists_.end(), nullptr);
+        QTextList*& list = lists_[level];
+        const QTextListFormat::Style style = QtListStyle(paragraph.list);
+        if (list != nullptr && list->format().style() == style) {
+            list->add(cursor_.block());
+            return;
+        }
+        QTextListFormat format;
+        format.setStyle(style);
+        format.setIndent(static_cast<int>(level) + 1);
+        list = cursor_.createList(format);
+    }
+
+    const QTextCharFormat& Builder::QtFormat(const CharFormat& format)
+    {
+        if (haveLast_ && format == lastFormat_)
+            return lastQtFormat_;
+        QTextCharFormat qt;
+        const auto font = model_.fonts.find(format.font < 0 ? model_.defaultFont : format.font);
+        if (font != model_.fonts.end() && !font->second.name.isEmpty())
+            qt.setFontFamilies({ font->second.name });
+        qt.setFontPointSize(format.halfPoints / 2.0);
+        qt.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
+        qt.setFontItalic(format.italic);
+        qt.setFontUnderline(format.underline);
+        qt.setFontStrikeOut(format.strike);
+        const auto index = static_cast<std::size_t>(format.color);
+        if (index < model_.colors.size() && model_.colors[index])
+            qt.setForeground(QColor(*model_.colors[index]));
+        lastFormat_ = format;
+        lastQtFormat_ = qt;
+        haveLast_ = true;
+        return lastQtFormat_;
+    }
+} // namespace
+
+void BuildDocument(const DocumentModel& model, QTextDocument& document)
+{
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    Builder builder(model, document);
+    bool first = true;
+    for (const Paragraph& paragraph : model.paragraphs) {
+        builder.AddParagraph(paragraph, first);
+        first = false;
+    }
+    document.setUndoRedoEnabled(undo);
+}
+
+} // namespace tallowin::rtf

@@ -1,0 +1,13 @@
+// Fills a QTextDocument from a DocumentModel.
+#pragma once
+
+#include "rtf/RtfModel.h"
+
+class QTextDocument;
+
+namespace tallowin::rtf {
+
+// Replaces the document's content; the undo history is cleared.
+void BuildDocument(const DocumentModel& model, QTextDocument& document);
+
+} // namespace tallowin::rtf

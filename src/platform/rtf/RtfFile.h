@@ -1,0 +1,27 @@
+// Memo files: RTF loaded from and saved to disk, as the rich-edit control's LoadFromFile and
+// SaveToFile. A save replaces the file whole or leaves the old one untouched.
+#pragma once
+
+#include "rtf/RtfReader.h"
+
+#include <QString>
+#include <filesystem>
+
+class QTextDocument;
+
+namespace tallowin {
+
+struct RtfSaveResult {
+    bool ok = true;
+    QString message; // "Cannot create file <path>"
+    QString detail; // the system's reason
+
+    explicit operator bool() const { return ok; }
+};
+
+// Message on failure: "Cannot open file <path>", followed by ": <reason>" when the content
+// was refused. `into` is unchanged then.
+RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into);
+RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument& document);
+
+} // namespace tallowin

@@ -1,0 +1,53 @@
+// What the reader extracts from an RTF document before it becomes a QTextDocument: paragraphs
+// of runs with their attributes, plus the font and colour tables the runs refer to.
+#pragma once
+
+#include <QRgb>
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace tallowin::rtf {
+
+struct CharFormat {
+    int font = -1; // number in the font table; -1: the document's default font
+    int halfPoints = 24; // \fs: size in half points
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int color = 0; // index in the colour table; 0: the automatic colour
+
+    bool operator==(const CharFormat&) const = default;
+};
+
+enum class Alignment { Left, Right, Center, Justify };
+enum class ListKind { None, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman };
+
+struct Run {
+    CharFormat format;
+    QString text;
+};
+
+struct Paragraph {
+    Alignment alignment = Alignment::Left;
+    ListKind list = ListKind::None;
+    int level = 0; // list nesting, 0 for the outermost
+    CharFormat markFormat; // the format at the paragraph mark: the look of an empty line
+    std::vector<Run> runs;
+};
+
+struct Font {
+    QString name;
+    int codePage = 0; // from \fcharset; 0: the document's code page
+};
+
+struct DocumentModel {
+    std::vector<Paragraph> paragraphs;
+    std::map<int, Font> fonts;
+    int defaultFont = 0;
+    std::vector<std::optional<QRgb>> colors; // std::nullopt: the automatic colour
+};
+
+} // namespace tallowin::rtf

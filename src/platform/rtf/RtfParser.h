@@ -1,0 +1,27 @@
+// Turns RTF bytes into a DocumentModel: the reading half of the RTF support, free of
+// QTextDocument so that its rules can be read in one place.
+#pragma once
+
+#include "rtf/RtfModel.h"
+
+#include <QString>
+#include <optional>
+#include <string_view>
+
+namespace tallowin::rtf {
+
+inline constexpr int kMaxGroupDepth = 256;
+inline constexpr int kMaxParagraphs = 500'000;
+
+struct ParseResult {
+    std::optional<DocumentModel> model; // std::nullopt: refused, see `error`
+    QString error;
+};
+
+// `input` must start with "{\rtf". Lenient like the rich-edit control: a truncated document
+// keeps what was read, unknown control words are ignored and text after the closing brace of
+// the document is not read. Refused: groups nested deeper than kMaxGroupDepth and more than
+// kMaxParagraphs paragraphs.
+ParseResult ParseRtf(std::string_view input);
+
+} // namespace tallowin::rtf

@@ -1,0 +1,83 @@
+#include "rtf/RtfReader.h"
+
+#include "rtf/RtfCodePages.h"
+#include "rtf/RtfDocumentBuilder.h"
+#include "rtf/RtfParser.h"
+
+#include <QStringDecoder>
+#include <QTextDocument>
+
+namespace tallowin {
+
+namespace {
+    RtfReadResult Refused(const QString& message, bool wasRtf)
+    {
+        return { false, wasRtf, message };
+    }
+
+    std::optional<QString> DecodePlainText(QByteArrayView bytes)
+    {
+        if (const auto bom = QStringConverter::encodingForData(bytes)) {
+            if (*bom == QStringConverter::Utf16LE || *bom == QStringConverter::Utf16BE) {
+                QStringDecoder decoder(*bom);
+                return QString(decoder.decode(bytes));
+            }
+        }
+        if (bytes.contains('\0'))
+            return std::nullopt;
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (!utf8.hasError()) {
+            if (text.startsWith(QChar::ByteOrderMark))
+                text.remove(0, 1);
+            return text;
+        }
+        text.clear();
+        rtf::TextDecoder().Append(rtf::kDefaultCodePage,
+            std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())), text);
+        return text;
+    }
+
+    // Line ends become paragraph breaks; characters a QTextDocument reserves are dropped.
+    QString CleanPlainText(QString text)
+    {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text.remove(QChar(0xFDD0));
+        text.remove(QChar(0xFDD1));
+        text.remove(QChar::ObjectReplacementCharacter);
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        return text;
+    }
+
+    RtfReadResult ReadPlainText(QByteArrayView bytes, QTextDocument& into)
+    {
+        const std::optional<QString> text = DecodePlainText(bytes);
+        if (!text)
+            return Refused(QStringLiteral("it is neither rich text nor plain text"), false);
+        const bool undo = into.isUndoRedoEnabled();
+        into.setUndoRedoEnabled(false);
+        into.setPlainText(CleanPlainText(*text));
+        into.setUndoRedoEnabled(undo);
+        return { true, false, {} };
+    }
+} // namespace
+
+RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into)
+{
+    const bool isRtf = bytes.startsWith("{\\rtf");
+    if (bytes.size() > kMaxRtfInputBytes)
+        return Refused(
+            QStringLiteral("it is larger than %1 MB").arg(kMaxRtfInputBytes / (1024 * 1024)),
+            isRtf);
+    if (!isRtf)
+        return ReadPlainText(bytes, into);
+    rtf::ParseResult parsed
+        = rtf::ParseRtf(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+    if (!parsed.model)
+        return Refused(parsed.error, true);
+    rtf::BuildDocument(*parsed.model, into);
+    return {};
+}
+
+} // namespace tallowin

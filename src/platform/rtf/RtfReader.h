@@ -1,0 +1,40 @@
+// Loads rich text (RTF) into a QTextDocument: our stand-in for the rich-edit control's load.
+//
+// What is read: text in the document's and the fonts' code pages, \u characters, fonts, sizes,
+// bold, italic, underline, strike-out, colours, paragraph alignment, bulleted and numbered
+// paragraphs (the rich-edit \pn form and the \ls list tables of word processors) and table
+// cells, one paragraph each. Pictures, objects, styles, headers and other destinations are
+// skipped; unknown control words are ignored.
+//
+// Bytes that do not start with "{\rtf" are plain text: UTF-16 with a byte-order mark, else
+// UTF-8 when they are valid UTF-8, else Windows-1252. Plain text holding a NUL byte is refused,
+// as it is no text at all.
+//
+// Limits, so that no input costs unbounded time or memory: input over kMaxRtfInputBytes is
+// refused, as is RTF nested more than 256 groups deep or holding more than 500,000 paragraphs.
+// Numbers in control words saturate at the 32-bit range and each is kept to its own range
+// (sizes to 1638 points, \uc to 255); \bin data is skipped without being copied.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+class QTextDocument;
+
+namespace tallowin {
+
+inline constexpr qsizetype kMaxRtfInputBytes = 16 * 1024 * 1024;
+
+struct RtfReadResult {
+    bool ok = true;
+    bool wasRtf = true; // false: the bytes were read as plain text
+    QString message; // why the bytes were refused; empty when ok
+
+    explicit operator bool() const { return ok; }
+};
+
+// Replaces the content of `into` (and clears its undo history) unless the bytes are refused,
+// in which case `into` is left as it was.
+RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into);
+
+} // namespace tallowin

@@ -1,0 +1,363 @@
+#include "rtf/RtfWriter.h"
+
+#include "rtf/RtfCodePages.h"
+
+#include <QHash>
+#include <QList>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <algorithm>
+#include <optional>
+
+namespace tallowin {
+
+namespace {
+    constexpr int kMinHalfPoints = 2;
+    constexpr int kMaxHalfPoints = 3276;
+    constexpr int kListIndentTwips = 360;
+
+    // The character attributes one run is written with.
+    struct RunAttributes {
+        int font = 0;
+        int halfPoints = 24;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        bool strike = false;
+        int color = 0;
+    };
+
+    // What a paragraph is written with after \pard; a paragraph like the one before needs none.
+    struct ParagraphKey {
+        Qt::Alignment alignment;
+        const QTextList* list = nullptr;
+
+        bool operator==(const ParagraphKey&) const = default;
+    };
+
+    QString FamilyOf(const QTextCharFormat& format, const QString& fallback)
+    {
+        const QStringList families = format.property(QTextFormat::FontFamilies).toStringList();
+        if (!families.isEmpty() && !families.first().isEmpty())
+            return families.first();
+        const QString family = format.property(QTextFormat::FontFamily).toString();
+        return family.isEmpty() ? fallback : family;
+    }
+
+    std::optional<QRgb> ColorOf(const QTextCharFormat& format)
+    {
+        if (!format.hasProperty(QTextFormat::ForegroundBrush)
+            || format.foreground().style() == Qt::NoBrush)
+            return std::nullopt;
+        return format.foreground().color().rgb() & 0xFFFFFF;
+    }
+
+    const char* AlignmentWord(Qt::Alignment alignment)
+    {
+        if (alignment & Qt::AlignHCenter)
+            return "\\qc";
+        if (alignment & Qt::AlignJustify)
+            return "\\qj";
+        if (alignment & (Qt::AlignRight | Qt::AlignTrailing))
+            return "\\qr";
+        return "";
+    }
+
+    // The \pn words of a numbered list style; nullptr for bullets.
+    const char* NumberingWord(QTextListFormat::Style style)
+    {
+        switch (style) {
+        case QTextListFormat::ListDecimal:
+            return "\\pndec";
+        case QTextListFormat::ListLowerAlpha:
+            return "\\pnlcltr";
+        case QTextListFormat::ListUpperAlpha:
+            return "\\pnucltr";
+        case QTextListFormat::ListLowerRoman:
+            return "\\pnlcrm";
+        case QTextListFormat::ListUpperRoman:
+            return "\\pnucrm";
+        default:
+            return nullptr;
+        }
+    }
+
+    class Writer {
+    public:
+        explicit Writer(const QTextDocument& document);
+        QByteArray Write();
+
+    private:
+        void CollectTables();
+        int FontIndex(const QString& family);
+        RunAttributes AttributesOf(const QTextCharFormat& format);
+        void WriteHeader();
+        void WriteParagraph(const QTextBlock& block);
+        void WriteParagraphStart(const QTextBlock& block);
+        void WriteListStart(const QTextList& list);
+        void WriteListText(const QTextBlock& block);
+        void WriteAttributes(const RunAttributes& next);
+        void WriteFlag(bool next, bool& current, const char* on, const char* off);
+        void WriteWord(const char* word);
+        void WriteWord(const char* word, int parameter);
+        void WriteText(QStringView text);
+        void WriteCharacter(char16_t c);
+
+        const QTextDocument& document_;
+        QString defaultFamily_;
+        double defaultPoints_ = 12;
+        QStringList fonts_;
+        QHash<QString, int> fontIndex_;
+        QList<QRgb> colors_; // colour table entries after the automatic colour
+        int symbolFont_ = -1; // the font of bullet characters, when there are bullets
+        QByteArray out_;
+        bool needDelimiter_ = false;
+        RunAttributes current_; // the RTF state at the current point of the output
+        std::optional<ParagraphKey> paragraph_;
+    };
+
+    Writer::Writer(const QTextDocument& document)
+        : document_(document)
+        , defaultFamily_(document.defaultFont().family())
+    {
+        if (document.defaultFont().pointSizeF() > 0)
+            defaultPoints_ = document.defaultFont().pointSizeF();
+        FontIndex(defaultFamily_);
+    }
+
+    QByteArray Writer::Write()
+    {
+        CollectTables();
+        WriteHeader();
+        for (QTextBlock block = document_.begin(); block.isValid(); block = block.next())
+            WriteParagraph(block);
+        out_.append("}\r\n");
+        return out_;
+    }
+
+    void Writer::CollectTables()
+    {
+        bool bullets = false;
+        for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+            const QTextList* list = block.textList();
+            bullets = bullets || (list && !NumberingWord(list->format().style()));
+            AttributesOf(block.charFormat());
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                AttributesOf(it.fragment().charFormat());
+        }
+        if (bullets) { // after the text fonts, which keep their numbers
+            symbolFont_ = static_cast<int>(fonts_.size());
+            fonts_.append(QStringLiteral("Symbol"));
+        }
+    }
+
+    int Writer::FontIndex(const QString& family)
+    {
+        const auto found = fontIndex_.constFind(family);
+        if (found != fontIndex_.constEnd())
+            return *found;
+        const int index = static_cast<int>(fonts_.size());
+        fonts_.append(family);
+        fontIndex_.insert(family, index);
+        return index;
+    }
+
+    // Registers the run's font and colour in the tables on the way.
+    RunAttributes Writer::AttributesOf(const QTextCharFormat& format)
+    {
+        RunAttributes run;
+        run.font = FontIndex(FamilyOf(format, defaultFamily_));
+        const double points = format.fontPointSize() > 0 ? format.fontPointSize() : defaultPoints_;
+        run.halfPoints = std::clamp(qRound(points * 2), kMinHalfPoints, kMaxHalfPoints);
+        run.bold = format.fontWeight() > QFont::Medium;
+        run.italic = format.fontItalic();
+        run.underline = format.fontUnderline();
+        run.strike = format.fontStrikeOut();
+        if (const auto color = ColorOf(format)) {
+            qsizetype index = colors_.indexOf(*color);
+            if (index < 0) {
+                index = colors_.size();
+                colors_.append(*color);
+            }
+            run.color = static_cast<int>(index) + 1;
+        }
+        return run;
+    }
+
+    void Writer::WriteHeader()
+    {
+        out_.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl");
+        for (qsizetype i = 0; i < fonts_.size(); ++i) {
+            out_.append("{");
+            WriteWord("\\f", static_cast<int>(i));
+            WriteWord("\\fnil");
+            WriteWord("\\fcharset", i == symbolFont_ ? 2 : 0);
+            QString name = fonts_[i];
+            WriteText(name.remove(QLatin1Char(';')));
+            out_.append(";}");
+        }
+        out_.append("}\r\n");
+        if (!colors_.isEmpty()) {
+            out_.append("{\\colortbl ;");
+            for (const QRgb color : colors_) {
+                WriteWord("\\red", qRed(color));
+                WriteWord("\\green", qGreen(color));
+                WriteWord("\\blue", qBlue(color));
+                out_.append(";");
+            }
+            out_.append("}\r\n");
+        }
+        WriteWord("\\viewkind4");
+        WriteWord("\\uc1");
+    }
+
+    void Writer::WriteParagraph(const QTextBlock& block)
+    {
+        WriteParagraphStart(block);
+        bool empty = true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                continue;
+            WriteAttributes(AttributesOf(fragment.charFormat()));
+            WriteText(fragment.text());
+            empty = false;
+        }
+        if (empty)
+            WriteAttributes(AttributesOf(block.charFormat()));
+        WriteWord("\\par");
+        out_.append("\r\n");
+        needDelimiter_ = false;
+    }
+
+    void Writer::WriteParagraphStart(const QTextBlock& block)
+    {
+        const ParagraphKey key { block.blockFormat().alignment(), block.textList() };
+        if (key != paragraph_) {
+            WriteWord("\\pard");
+            if (key.list)
+                WriteListText(block);
+            if (key.list)
+                WriteListStart(*key.list);
+            WriteWord(AlignmentWord(key.alignment));
+            paragraph_ = key;
+        } else if (key.list) {
+            WriteListText(block);
+        }
+    }
+
+    // {\*\pn ...}: the paragraph and those after it, up to the next \pard, are list items.
+    void Writer::WriteListStart(const QTextList& list)
+    {
+        const char* numbering = NumberingWord(list.format().style());
+        out_.append("{\\*\\pn");
+        if (numbering) {
+            out_.append("\\pnlvlbody");
+            WriteWord("\\pnf", current_.font);
+            out_.append("\\pnindent0\\pnstart1");
+            out_.append(numbering);
+            out_.append("{\\pntxta .}}");
+        } else {
+            out_.append("\\pnlvlblt");
+            WriteWord("\\pnf", symbolFont_);
+            out_.append("\\pnindent0{\\pntxtb\\'B7}}");
+        }
+        needDelimiter_ = false;
+        const int indent = kListIndentTwips * std::max(1, list.format().indent());
+        WriteWord("\\fi", -kListIndentTwips);
+        WriteWord("\\li", indent);
+    }
+
+    // {\pntext ...}: the bullet or number as shown, for readers that do not number themselves.
+    void Writer::WriteListText(const QTextBlock& block)
+    {
+        const QTextList* list = block.textList();
+        out_.append("{\\pntext");
+        if (NumberingWord(list->format().style())) {
+            WriteWord("\\f", current_.font);
+            WriteText(list->itemText(block));
+        } else {
+            WriteWord("\\f", symbolFont_);
+            out_.append("\\'B7");
+        }
+        out_.append("\\tab}");
+        needDelimiter_ = false;
+    }
+
+    void Writer::WriteAttributes(const RunAttributes& next)
+    {
+        if (next.font != current_.font)
+            WriteWord("\\f", next.font);
+        if (next.halfPoints != current_.halfPoints)
+            WriteWord("\\fs", next.halfPoints);
+        WriteFlag(next.bold, current_.bold, "\\b", "\\b0");
+        WriteFlag(next.italic, current_.italic, "\\i", "\\i0");
+        WriteFlag(next.underline, current_.underline, "\\ul", "\\ulnone");
+        WriteFlag(next.strike, current_.strike, "\\strike", "\\strike0");
+        if (next.color != current_.color)
+            WriteWord("\\cf", next.color);
+        current_ = next;
+    }
+
+    void Writer::WriteFlag(bool next, bool& current, const char* on, const char* off)
+    {
+        if (next != current)
+            WriteWord(next ? on : off);
+        current = next;
+    }
+
+    void Writer::WriteWord(const char* word)
+    {
+        if (*word == '\0')
+            return;
+        out_.append(word);
+        needDelimiter_ = true;
+    }
+
+    void Writer::WriteWord(const char* word, int parameter)
+    {
+        out_.append(word);
+        out_.append(QByteArray::number(parameter));
+        needDelimiter_ = true;
+    }
+
+    void Writer::WriteText(QStringView text)
+    {
+        for (const QChar c : text)
+            WriteCharacter(c.unicode());
+    }
+
+    void Writer::WriteCharacter(char16_t c)
+    {
+        if (c == u'\\' || c == u'{' || c == u'}') {
+            out_.append('\\').append(static_cast<char>(c));
+            needDelimiter_ = false;
+        } else if (c == u'\t') {
+            WriteWord("\\tab");
+        } else if (c == 0x2028) {
+            WriteWord("\\line");
+        } else if (c < 0x20 || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1 || c == 0x2029) {
+            return; // controls and Qt's object and frame markers are no text
+        } else if (c < 0x7F) {
+            if (std::exchange(needDelimiter_, false))
+                out_.append(' ');
+            out_.append(static_cast<char>(c));
+        } else if (const int byte = rtf::Cp1252ByteOf(c); byte >= 0) {
+            static const char hex[] = "0123456789abcdef";
+            out_.append("\\'").append(hex[byte >> 4]).append(hex[byte & 15]);
+            needDelimiter_ = false;
+        } else {
+            WriteWord("\\u", c > 0x7FFF ? c - 0x10000 : c); // RTF numbers are signed 16-bit
+            out_.append('?');
+            needDelimiter_ = false;
+        }
+    }
+} // namespace
+
+QByteArray WriteRtf(const QTextDocument& document)
+{
+    return Writer(document).Write();
+}
+
+} // namespace tallowin

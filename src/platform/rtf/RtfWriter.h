@@ -1,0 +1,18 @@
+// Saves a QTextDocument as RTF: our stand-in for the rich-edit control's save.
+//
+// The output is what the rich-edit control writes itself: a Windows-1252 header with font and
+// colour tables, \viewkind4\uc1, paragraphs with their alignment and bullets or numbers in the
+// \pntext + \pn form, and runs with font, size, bold, italic, underline, strike-out and
+// colour. Characters outside Windows-1252 are written as \uN with "?" as fallback.
+// Pictures and other embedded objects are not written.
+#pragma once
+
+#include <QByteArray>
+
+class QTextDocument;
+
+namespace tallowin {
+
+QByteArray WriteRtf(const QTextDocument& document);
+
+} // namespace tallowin

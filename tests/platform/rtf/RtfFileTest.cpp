@@ -1,0 +1,94 @@
+// Memo files on disk: saved whole through the crash-safe writer, loaded with clear failures.
+#include "rtf/RtfFile.h"
+
+#include "io/WholeFile.h"
+#include "rtf/RtfWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace tallowin {
+namespace {
+    QByteArray Contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    class RtfFile : public ::testing::Test {
+    protected:
+        void TearDown() override { SetWriteFailureAfterForTesting(std::nullopt); }
+
+        std::filesystem::path PathOf(const char* name) const
+        {
+            return std::filesystem::path(folder_.path().toStdString()) / name;
+        }
+
+        QTemporaryDir folder_;
+    };
+
+    TEST_F(RtfFile, ShouldSaveTheWriterOutputAndLoadItBack)
+    {
+        QTextDocument memo;
+        memo.setPlainText("first line\nsecond line");
+        const auto path = PathOf("1199145600");
+        ASSERT_TRUE(SaveRtfFile(path, memo));
+        EXPECT_EQ(Contents(QString::fromStdString(path.string())), WriteRtf(memo));
+
+        QTextDocument loaded;
+        const RtfReadResult result = LoadRtfFile(path, loaded);
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_EQ(loaded.toPlainText(), "first line\nsecond line");
+    }
+
+    TEST_F(RtfFile, ShouldReportAFileThatCannotBeCreatedWithItsPath)
+    {
+        QTextDocument memo;
+        memo.setPlainText("text");
+        const auto path = PathOf("missing-folder") / "42";
+        const RtfSaveResult result = SaveRtfFile(path, memo);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message.toStdString(), "Cannot create file " + path.string());
+        EXPECT_TRUE(result.detail.contains("No such file")) << result.detail.toStdString();
+    }
+
+    TEST_F(RtfFile, ShouldLeaveTheOldFileWholeWhenTheDiskFillsDuringASave)
+    {
+        QTextDocument memo;
+        memo.setPlainText("old memo");
+        const auto path = PathOf("7");
+        ASSERT_TRUE(SaveRtfFile(path, memo));
+        const QByteArray before = Contents(QString::fromStdString(path.string()));
+
+        memo.setPlainText("a much longer new memo that does not fit");
+        SetWriteFailureAfterForTesting(20);
+        const RtfSaveResult result = SaveRtfFile(path, memo);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.detail.contains("No space")) << result.detail.toStdString();
+        EXPECT_EQ(Contents(QString::fromStdString(path.string())), before);
+    }
+
+    TEST_F(RtfFile, ShouldReportAFileThatCannotBeOpenedOrIsRefusedAndKeepTheDocument)
+    {
+        QTextDocument memo;
+        memo.setPlainText("kept");
+        const auto missing = PathOf("absent");
+        const RtfReadResult notThere = LoadRtfFile(missing, memo);
+        EXPECT_FALSE(notThere.ok);
+        EXPECT_EQ(notThere.message.toStdString(), "Cannot open file " + missing.string());
+
+        const auto binary = PathOf("binary");
+        QFile file(QString::fromStdString(binary.string()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("MZ\0\0", 4));
+        file.close();
+        const RtfReadResult refused = LoadRtfFile(binary, memo);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message.toStdString(),
+            "Cannot open file " + binary.string() + ": it is neither rich text nor plain text");
+        EXPECT_EQ(memo.toPlainText(), "kept");
+    }
+} // namespace
+} // namespace tallowin

@@ -1,0 +1,181 @@
+// The reader on documents as the rich-edit control, LibreOffice, Word and AbiWord write them.
+#include "rtf/RtfReader.h"
+
+#include "RtfTestSupport.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextListFormat>
+#include <gtest/gtest.h>
+
+namespace tallowin {
+namespace {
+    using namespace Qt::Literals::StringLiterals;
+    using testing::BlockView;
+    using testing::RunView;
+
+    constexpr int kDisc = QTextListFormat::ListDisc;
+    constexpr int kDecimal = QTextListFormat::ListDecimal;
+    const QColor kAuto;
+
+    struct RunCheck {
+        const char* text;
+        RunView run;
+    };
+
+    struct FixtureCase {
+        const char* file;
+        std::vector<BlockView> blocks;
+        std::vector<RunCheck> runs;
+    };
+
+    std::vector<FixtureCase> Cases()
+    {
+        return {
+            { "wordpad.rtf",
+                {
+                    { "Plain bold italic underline struck red" },
+                    { "Centred title", Qt::AlignHCenter },
+                    { "Right", Qt::AlignRight },
+                    { "Justified", Qt::AlignJustify },
+                    { "First bullet", Qt::AlignLeft, kDisc, 1 },
+                    { "Second bullet", Qt::AlignLeft, kDisc, 1 },
+                    { u"Caf\u00e9 \u20ac tab\tend\u2028next line"_qs },
+                },
+                {
+                    { "Plain", { "Arial", 11 } },
+                    { "bold", { "Arial", 11, true } },
+                    { "italic", { "Arial", 11, false, true } },
+                    { "underline", { "Arial", 11, false, false, true } },
+                    { "struck", { "Arial", 11, false, false, false, true } },
+                    { "red", { "Arial", 11, false, false, false, false, Qt::red } },
+                    { "Centred", { "Times New Roman", 16 } },
+                    { "Right", { "Times New Roman", 10 } },
+                    { "First", { "Arial", 11 } },
+                } },
+            { "libreoffice.rtf",
+                {
+                    { u"Intro with \u20ac euro and \u0416 Zhe"_qs },
+                    { "Bullet A", Qt::AlignLeft, kDisc, 1 },
+                    { "Bullet B bold", Qt::AlignLeft, kDisc, 1 },
+                    { "Number one", Qt::AlignLeft, kDecimal, 2 },
+                    { "Blue italic centred", Qt::AlignHCenter },
+                },
+                {
+                    { "Intro", { "Liberation Serif", 12 } },
+                    { "Bullet B", { "Liberation Serif", 12, true } },
+                    { "Blue", { "Liberation Serif", 12, false, true, false, false, Qt::blue } },
+                } },
+            { "abiword.rtf", { { "Abi centred", Qt::AlignHCenter }, { "Red text" } },
+                {
+                    { "Abi", { "DejaVu Sans", 12, false, false, false, false, Qt::black } },
+                    { "Red", { "DejaVu Sans", 12, false, false, false, false, Qt::red } },
+                } },
+            { "word_table.rtf",
+                {
+                    { "A1" },
+                    { "B1" },
+                    { "A2" },
+                    { "B2" },
+                    { "Word bullet", Qt::AlignLeft, kDisc, 1 },
+                    { "link text" },
+                },
+                {
+                    { "B2", { "Calibri", 11, true } },
+                    { "link", { "Calibri", 11, false, false, true } },
+                } },
+            { "cp1250.rtf", { { u"\u0160\u010d\u0159\u00fd \u013e"_qs } },
+                { { "\u0160", { "Arial CE", 10 } } } },
+            { "cp1251.rtf", { { u"\u041f\u0440\u0438\u0432\u0435\u0442"_qs } }, {} },
+            { "charset204.rtf",
+                { { u"caf\u00e9 \u041f\u0440\u0438\u0432\u0435\u0442 \u03b1\u03b5"_qs } },
+                {
+                    { "caf", { "Arial", 10 } },
+                    { "\u041f", { "Arial Cyr", 10 } },
+                    { "\u03b1", { "Arial Greek", 10 } },
+                } },
+            { "unicode_uc.rtf", { { u"A\u0394BC\u03b5DE\u03bbFG\U0001F600H"_qs } }, {} },
+            { "nested.rtf", { { "abcdefg visible" } },
+                {
+                    { "a", { "Arial", 10 } },
+                    { "b", { "Arial", 10, true } },
+                    { "c", { "Arial", 10, true, true } },
+                    { "d", { "Arial", 10, true, true, true } },
+                    { "e", { "Arial", 10, true, true } },
+                    { "f", { "Arial", 10, true } },
+                    { "g", { "Arial", 10 } },
+                } },
+            { "pictures.rtf", { { "before after" }, { "xy" }, { "z" } }, {} },
+        };
+    }
+
+    TEST(RtfReader, ShouldReadEachFixtureWithItsTextParagraphsAndFormatting)
+    {
+        for (const FixtureCase& c : Cases()) {
+            SCOPED_TRACE(c.file);
+            QTextDocument document;
+            const RtfReadResult result = ReadRtf(testing::ReadRtfFixture(c.file), document);
+            ASSERT_TRUE(result.ok) << result.message.toStdString();
+            EXPECT_TRUE(result.wasRtf);
+            EXPECT_EQ(testing::Blocks(document), c.blocks);
+            for (const RunCheck& check : c.runs)
+                EXPECT_EQ(testing::RunAt(document, QString::fromUtf8(check.text)), check.run)
+                    << "at " << check.text;
+        }
+    }
+
+    TEST(RtfReader, ShouldKeepTheSizeOfAnEmptyLineAndDropOnlyTheLastParagraphMark)
+    {
+        QTextDocument document;
+        ASSERT_TRUE(
+            ReadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 one\\par\\fs48\\par\\fs20 "
+                    "three\\par\\par}",
+                document));
+        ASSERT_EQ(document.blockCount(), 4);
+        EXPECT_EQ(document.toPlainText(), "one\n\nthree\n");
+        EXPECT_EQ(document.findBlockByNumber(1).charFormat().fontPointSize(), 24);
+    }
+
+    TEST(RtfReader, ShouldReadAParagraphWithoutFinalMarkAndStopAtTheClosingBrace)
+    {
+        QTextDocument document;
+        ASSERT_TRUE(ReadRtf("{\\rtf1 \\qc Last words}{\\rtf1 not read}", document));
+        EXPECT_EQ(testing::Blocks(document),
+            (std::vector<BlockView> { { "Last words", Qt::AlignHCenter } }));
+    }
+
+    TEST(RtfReader, ShouldReplaceTheDocumentAndLeaveNoUndoStep)
+    {
+        QTextDocument document;
+        document.setPlainText("old");
+        ASSERT_TRUE(ReadRtf("{\\rtf1 new}", document));
+        EXPECT_EQ(document.toPlainText(), "new");
+        EXPECT_FALSE(document.isUndoAvailable());
+    }
+
+    TEST(RtfReader, ShouldReadOtherBytesAsPlainText)
+    {
+        struct Case {
+            QByteArray bytes;
+            QString text;
+        };
+        const Case cases[] = {
+            { "line 1\r\nline 2 \xc3\xbc", u"line 1\nline 2 \u00fc"_qs }, // UTF-8
+            { "\xef\xbb\xbf"
+              "bom",
+                "bom" },
+            { "caf\xe9 \x80", u"caf\u00e9 \u20ac"_qs }, // not UTF-8: Windows-1252
+            { QByteArray("\xff\xfeh\0i\0", 6), "hi" }, // UTF-16 with byte-order mark
+            { " {\\rtf1 indented}", " {\\rtf1 indented}" },
+            { "", "" },
+        };
+        for (const Case& c : cases) {
+            QTextDocument document;
+            const RtfReadResult result = ReadRtf(c.bytes, document);
+            EXPECT_TRUE(result.ok);
+            EXPECT_FALSE(result.wasRtf);
+            EXPECT_EQ(document.toPlainText(), c.text);
+        }
+    }
+} // namespace
+} // namespace tallowin
