@@ -9,8 +9,10 @@
 #include "workspace/Workspace.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,9 +39,15 @@ Commands:
   tasks             one line per task, in list order:
                     ID<TAB>KIND<TAB>START<TAB>END<TAB>WEEKDAYS<TAB>ORDINAL<TAB>WEEKDAY<TAB>NAME
                     KIND is once, weekdays, weekly, monthly, onthe, yearly, or the number stored
+  memo ID [--format text|html|rtf]
+                    the memo of the calendar's task with that id: its plain text (UTF-8, the
+                    default), Qt's HTML of it, or the RTF Tallowin writes for it
+  memo-file PATH [--format text|html|rtf]
+                    the same for any RTF file
 
 Dates are YYYY-MM-DD, years 0001 to 9999. A calendar without a task file is empty.
-Exit status: 0 on success, 2 on bad arguments or an unreadable folder or file.
+Exit status: 0 on success, 2 on bad arguments, an unknown task, or a folder or file that
+cannot be read.
 )";
 
 struct UsageError {
@@ -201,10 +209,29 @@ void PrintTasks()
     }
 }
 
+// Memos need the GUI libraries; a separate program reads them so that the agenda never loads them.
+int PrintMemo(const std::filesystem::path& file, const std::string& format)
+{
+    std::error_code ec;
+    const std::filesystem::path self
+        = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    for (const std::filesystem::path& tool :
+        { self / "tallowin-memo", self / "../libexec/tallowin/tallowin-memo" }) {
+        if (::access(tool.c_str(), X_OK) == 0) {
+            std::fflush(stdout);
+            const char* argv[] = { tool.c_str(), format.c_str(), file.c_str(), nullptr };
+            ::execv(tool.c_str(), const_cast<char**>(argv));
+            throw UsageError { "cannot run " + tool.string() + ": " + std::strerror(errno) };
+        }
+    }
+    throw UsageError { "tallowin-memo is not installed beside tallowin-cli" };
+}
+
 int Run(int argc, char** argv)
 {
     std::optional<std::string> folder;
     std::optional<std::string> calendar;
+    std::optional<std::string> format;
     std::vector<std::string_view> words;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -212,10 +239,10 @@ int Run(int argc, char** argv)
             std::fwrite(Usage.data(), 1, Usage.size(), stdout);
             return 0;
         }
-        if (arg == "--folder" || arg == "--calendar") {
+        if (arg == "--folder" || arg == "--calendar" || arg == "--format") {
             if (i + 1 >= argc)
                 throw UsageError { std::string(arg) + " needs a value" };
-            (arg == "--folder" ? folder : calendar) = argv[++i];
+            (arg == "--folder" ? folder : arg == "--calendar" ? calendar : format) = argv[++i];
         } else if (arg.starts_with("--")) {
             throw UsageError { "unknown option " + std::string(arg) };
         } else {
@@ -238,9 +265,20 @@ int Run(int argc, char** argv)
     } else if (command == "tasks") {
         if (words.size() != 1)
             throw UsageError { "tasks takes no arguments" };
+    } else if (command == "memo" || command == "memo-file") {
+        if (words.size() != 2)
+            throw UsageError { std::string(command)
+                + (command == "memo" ? " takes one task id" : " takes one file") };
+        if (format && *format != "text" && *format != "html" && *format != "rtf")
+            throw UsageError { "the format is text, html or rtf, not " + *format };
     } else {
         throw UsageError { "unknown command " + std::string(command) + " (try --help)" };
     }
+
+    if (format && command != "memo" && command != "memo-file")
+        throw UsageError { "--format goes with memo and memo-file" };
+    if (command == "memo-file")
+        return PrintMemo(std::string(words[1]), format.value_or("text"));
 
     if (folder) {
         std::error_code ec;
@@ -265,6 +303,16 @@ int Run(int argc, char** argv)
     if (!loaded)
         throw UsageError { "cannot read the task file " + loaded.error };
 
+    if (command == "memo") {
+        std::int32_t id = 0;
+        const std::string_view text = words[1];
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+        if (ec != std::errc {} || end != text.data() + text.size())
+            throw UsageError { "not a task id: " + std::string(text) };
+        if (!FindTask(id))
+            throw UsageError { "no task with id " + std::to_string(id) + " in this calendar" };
+        return PrintMemo(DataPath(std::to_string(id)), format.value_or("text"));
+    }
     if (command == "tasks")
         PrintTasks();
     else

@@ -185,3 +185,60 @@ TEST_F(Cli, HelpExplainsTheCommands)
         { "--folder", "--calendar", "month YYYY-MM", "day YYYY-MM-DD", "tasks" })
         EXPECT_NE(o.out.find(word), std::string::npos) << word;
 }
+
+TEST_F(Cli, MemoPrintsATasksMemoInEachFormat)
+{
+    WriteTasks("Work",
+        { MakeTask(1187654321, "Dentist", D(2008, 3, 1), D(2008, 3, 1), OccurrenceKind::Once) });
+    // As the Windows rich-edit control writes a memo.
+    const std::string rtf
+        = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fcharset0 MS "
+          "Sans Serif;}}\r\n"
+          "\\viewkind4\\uc1\\pard\\f0\\fs16 Bring the \\b x-rays\\b0 , caf\\'e9 after\\par\r\n"
+          "\\pard\\qc Second line\\par\r\n}\r\n";
+    WriteBytes(
+        folder / "Data" / "Work-1187654321", std::vector<unsigned char>(rtf.begin(), rtf.end()));
+    const std::string calendar = InFolder() + "--calendar Work ";
+
+    const Outcome text = Run(calendar + "memo 1187654321");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "Bring the x-rays, caf\xC3\xA9 after\nSecond line\n");
+    EXPECT_EQ(text.err, "");
+
+    const Outcome html = Run(calendar + "memo 1187654321 --format html");
+    EXPECT_EQ(html.status, 0) << html.err;
+    EXPECT_NE(html.out.find("font-weight:700;\">x-rays</span>"), std::string::npos) << html.out;
+    EXPECT_NE(html.out.find("align=\"center\""), std::string::npos) << html.out;
+
+    const Outcome ours = Run(calendar + "memo 1187654321 --format rtf");
+    EXPECT_EQ(ours.status, 0) << ours.err;
+    EXPECT_EQ(ours.out.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u) << ours.out;
+    WriteBytes(output / "again.rtf", std::vector<unsigned char>(ours.out.begin(), ours.out.end()));
+    EXPECT_EQ(Run("memo-file '" + (output / "again.rtf").string() + "'").out, text.out)
+        << "our RTF reads back the same";
+}
+
+TEST_F(Cli, MemoRefusesWhatItCannotShow)
+{
+    WriteTasks("Default",
+        { MakeTask(5, "No memo file", D(2008, 3, 1), D(2008, 3, 1), OccurrenceKind::Once) });
+    WriteBytes(output / "binary", { 'a', 0, 'b' });
+    const std::string cases[] = {
+        InFolder() + "memo 5", // the task has no memo file
+        InFolder() + "memo 6", // no such task
+        InFolder() + "memo 5x",
+        InFolder() + "memo 5 --format pdf",
+        InFolder() + "--format text tasks",
+        "memo-file '" + (output / "absent.rtf").string() + "'",
+        "memo-file '" + (output / "binary").string() + "'",
+    };
+    for (const std::string& arguments : cases) {
+        const Outcome o = Run(arguments);
+        EXPECT_EQ(o.status, 2) << arguments;
+        EXPECT_EQ(o.out, "") << arguments;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << arguments << ": " << o.err;
+    }
+    WriteBytes(output / "plain.txt", { 'J', 'u', 's', 't', ' ', 't', 'e', 'x', 't' });
+    EXPECT_EQ(Run("memo-file '" + (output / "plain.txt").string() + "'").out, "Just text\n")
+        << "a file that is not RTF is its plain text";
+}

@@ -1,0 +1,48 @@
+// tallowin-memo: prints one memo file as plain text, Qt's HTML or our RTF. tallowin-cli runs it
+// for its memo commands, so that the agenda commands never load the GUI libraries.
+#include "rtf/RtfFile.h"
+#include "rtf/RtfWriter.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3
+        || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "html") != 0
+            && std::strcmp(argv[1], "rtf") != 0)) {
+        std::fprintf(stderr, "tallowin-memo: usage: tallowin-memo text|html|rtf FILE\n");
+        return 2;
+    }
+    // The only text on stderr is our own one-line message; Qt's notes about the session are
+    // of no use to someone reading a memo.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtFatalMsg)
+            std::fprintf(stderr, "tallowin-cli: %s\n", message.toUtf8().constData());
+    });
+    // Fonts and layout need a GUI application; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int appArgc = 1;
+    QGuiApplication app(appArgc, argv);
+
+    QTextDocument document;
+    const tallowin::RtfReadResult read = tallowin::LoadRtfFile(argv[2], document);
+    if (!read) {
+        std::fprintf(stderr, "tallowin-cli: %s\n", read.message.toUtf8().constData());
+        return 2;
+    }
+    const std::string_view format = argv[1];
+    QByteArray out;
+    if (format == "text")
+        out = document.toPlainText().toUtf8() + '\n';
+    else if (format == "html")
+        out = document.toHtml().toUtf8() + '\n';
+    else
+        out = tallowin::WriteRtf(document);
+    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 2;
+}
