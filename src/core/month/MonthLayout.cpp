@@ -63,12 +63,15 @@ MonthCells EvaluateMonth(const cTask* list, DateTime anyDayOfMonth)
     const DayNumber lastDay = layout.firstDay + layout.daysInMonth - 1;
 
     MonthCells cells;
+    const auto cellOfDay = [&](int dayIndex) -> std::vector<const cTask*>& {
+        return cells[static_cast<std::size_t>(layout.firstCell)
+            + static_cast<std::size_t>(dayIndex)];
+    };
     for (const cTask* t = FirstTask(list); t; t = t->next) {
         const TaskRecord& r = t->record;
         if (r.kind == static_cast<std::int8_t>(OccurrenceKind::Once)) {
             if (r.startDay >= layout.firstDay && r.startDay <= lastDay)
-                cells[static_cast<std::size_t>(layout.firstCell + (r.startDay - layout.firstDay))]
-                    .push_back(t);
+                cellOfDay(r.startDay - layout.firstDay).push_back(t);
             continue;
         }
         if (r.endDay < layout.firstDay || r.startDay > lastDay)
@@ -76,7 +79,7 @@ MonthCells EvaluateMonth(const cTask* list, DateTime anyDayOfMonth)
         const StartFacts start = StartFacts::Of(r);
         for (int d = 0; d < layout.daysInMonth; ++d)
             if (OccursOnFacts(r, start, days[static_cast<std::size_t>(d)]))
-                cells[static_cast<std::size_t>(layout.firstCell + d)].push_back(t);
+                cellOfDay(d).push_back(t);
     }
     return cells;
 }
