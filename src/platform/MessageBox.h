@@ -1,0 +1,32 @@
+// Message boxes shaped like the program's own: an owner window, a text, a caption, one icon and
+// one set of buttons. Tests replace the screen with a responder that answers each box.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace tallowin {
+
+enum class MessageIcon { None, Information, Warning, Question, Stop };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageResult { Ok, Yes, No };
+
+struct MessageBoxRequest {
+    QWidget* owner = nullptr;
+    QString text;
+    QString caption;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+// Shows a modal box and returns the button pressed; closing a Yes/No box answers No.
+MessageResult ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
+    MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
+
+using MessageBoxResponder = std::function<MessageResult(const MessageBoxRequest&)>;
+// Test seam: while a responder is set no box is shown; the responder answers instead.
+void SetMessageBoxResponderForTesting(MessageBoxResponder responder);
+
+} // namespace tallowin

@@ -1,0 +1,207 @@
+#include "app/MainUnit.h"
+
+#include "MessageBox.h"
+#include "Settings.h"
+#include "app/SplashUnit.h"
+#include "month/MonthGrid.h"
+#include "store/Calenderclasses.h"
+#include "text/Ansi.h"
+#include "workspace/Workspace.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace tallowin {
+
+std::unique_ptr<std::vector<std::string>> CalendarNames;
+
+namespace {
+    const char* const TaskFileName = "tasks.tsk";
+
+    QString Utf8Of(const std::string& bytes)
+    {
+        return QString::fromStdString(bytes);
+    }
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    createClient();
+    createMenus();
+    createHeader();
+    createDayCells();
+    createCellMenu();
+    createNavigation();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
+
+void TMainForm::createClient()
+{
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    client->setFixedSize(ClientWidth, ClientHeight);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    client->setFont(font);
+    setCentralWidget(client);
+
+    Image1 = new QLabel(client);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 48, 729, 585);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/background.png")));
+    Image1->setScaledContents(true);
+}
+
+QAction* TMainForm::AddMenuItem(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* item = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    return item;
+}
+
+void TMainForm::createMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    AddMenuItem(file, "NewCalender1", QStringLiteral("&New Calendar"));
+    AddMenuItem(file, "OpenCalender1", QStringLiteral("&Open Calendar"));
+    AddMenuItem(file, "DeleteCalender1", QStringLiteral("&Delete Calendar"));
+    AddMenuItem(file, "N4", QStringLiteral("-"));
+    connect(AddMenuItem(file, "Print1", QStringLiteral("&Print")), &QAction::triggered, this,
+        &TMainForm::Print1Click);
+    AddMenuItem(file, "N3", QStringLiteral("-"));
+    connect(AddMenuItem(file, "Exit1", QStringLiteral("E&xit")), &QAction::triggered, this,
+        &TMainForm::Exit1Click);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    AddMenuItem(help, "Help2", QStringLiteral("&Tallowin Help"));
+    AddMenuItem(help, "N5", QStringLiteral("-"));
+    AddMenuItem(help, "CheckforUpdate1", QStringLiteral("&Check for Update"));
+    AddMenuItem(help, "N6", QStringLiteral("-"));
+    AddMenuItem(help, "About1", QStringLiteral("&About"));
+}
+
+void TMainForm::createCellMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    AddMenuItem(PopupMenu1, "NewTask1", QStringLiteral("New Task"));
+    AddMenuItem(PopupMenu1, "N1", QStringLiteral("-"));
+    ShowDay1 = AddMenuItem(PopupMenu1, "ShowDay1", QStringLiteral("View Day"));
+    AddMenuItem(PopupMenu1, "ViewselectedTask1", QStringLiteral("View selected Task"));
+    AddMenuItem(PopupMenu1, "N2", QStringLiteral("-"));
+    AddMenuItem(PopupMenu1, "ModifySelected1", QStringLiteral("Modify Selected"));
+    AddMenuItem(PopupMenu1, "DeleteSelected1", QStringLiteral("Delete Selected"));
+    connect(ShowDay1, &QAction::triggered, this, &TMainForm::ShowDay1Click);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
+}
+
+void TMainForm::FormCreate()
+{
+    SetProgramFolderToWorkingFolder();
+    {
+        TSplashForm splash(this);
+        splash.exec();
+    }
+    CurrentCalendar = ResolveDefaultCalendar(ReadDefaultCalendarSetting());
+    setWindowTitle(QStringLiteral("Tallowin - ") + Utf8Of(Cp1252ToUtf8(CurrentCalendar)));
+    DisplayedMonth = Now();
+    ShiftMonth(DisplayedMonth, 0);
+    LoadResult loaded;
+    LoadTasks(DataPath(TaskFileName), &loaded);
+    taskFileRefused_ = !loaded;
+    if (taskFileRefused_)
+        ReportUnreadableTaskFile(loaded.error);
+    QPalette todayPalette = ToDay->palette();
+    todayPalette.setColor(QPalette::Window, TodayColour);
+    ToDay->setPalette(todayPalette);
+    CalendarNames = std::make_unique<std::vector<std::string>>();
+}
+
+void TMainForm::ReportUnreadableTaskFile(const std::string& reason)
+{
+    ShowMessageBox(this,
+        QStringLiteral("The tasks of this calendar could not be read:\n%1\n\n"
+                       "The calendar opens empty. The file is left as it is, and nothing of "
+                       "this calendar is saved until the program is started again.")
+            .arg(Utf8Of(reason)),
+        QStringLiteral("Tallowin"), MessageIcon::Warning);
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Restoring a minimised window is a spontaneous show, not the window being shown anew.
+    if (!event->spontaneous() && !gridDrawn_)
+        FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+    FillDayCellTable();
+    ShowMonth(DisplayedMonth);
+    gridDrawn_ = true;
+}
+
+void TMainForm::Exit1Click()
+{
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TMainForm::FormClose()
+{
+    QStringList failures;
+    if (!taskFileRefused_) {
+        if (gridDrawn_)
+            if (const FileResult saved = SaveMonthChecks(GridLists(), DisplayedMonth); !saved)
+                failures << QStringLiteral("The ticks of this month:\n") + Utf8Of(saved.error);
+        if (const FileResult saved = SaveTasks(DataPath(TaskFileName)); !saved)
+            failures << QStringLiteral("The tasks:\n") + Utf8Of(saved.error);
+    }
+    if (!failures.isEmpty()
+        && ShowMessageBox(this,
+               QStringLiteral("These could not be saved:\n\n%1\n\n"
+                              "Close anyway? What was not saved is then lost.")
+                   .arg(failures.join(QStringLiteral("\n\n"))),
+               QStringLiteral("Tallowin"), MessageIcon::Stop, MessageButtons::YesNo)
+            != MessageResult::Yes)
+        return false;
+    if (TaskList)
+        TaskList = FreeTasks(TaskList);
+    return true;
+}
+
+void TMainForm::FormDestroy()
+{
+    CalendarNames.reset();
+    DayCell = {};
+}
+
+} // namespace tallowin

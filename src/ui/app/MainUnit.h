@@ -1,0 +1,88 @@
+// The main window: start-up and close of the program, the menus, and the month grid with its
+// navigation. The grid's part of the class is defined in month/MonthView.cpp.
+#pragma once
+
+#include "store/Dates.h"
+
+#include <QMainWindow>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace tallowin {
+
+// The calendar names while a calendar command works with them; lives with the main window.
+extern std::unique_ptr<std::vector<std::string>> CalendarNames;
+
+class TMainForm final : public QMainWindow {
+public:
+    static constexpr int ClientWidth = 731;
+    static constexpr int ClientHeight = 632;
+
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Empties and refills the 37 lists for the month holding `value`, then restores its ticks.
+    void ShowMonth(DateTime value);
+
+    // Whether the task file was there but could not be read: nothing of the calendar is then
+    // written, so the file stays as it was.
+    bool TaskFileRefused() const { return taskFileRefused_; }
+
+    // Handlers, named after their control and event.
+    void Exit1Click();
+    void Print1Click();
+    void MonthPrevBTClick();
+    void MonthNextBTClick();
+    void ToDayClick();
+    void PopupMenu1Popup();
+    void ShowDay1Click();
+    // The family PanelNMouseDown, LabelNMouseDown and CheckListBoxNMouseDown of cell N - 1.
+    void CellMouseDown(int cell);
+    // The family CheckListBoxNExit of cell N - 1.
+    void CheckListBoxExit(int cell);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    bool FormClose();
+    void FormDestroy();
+
+    void createClient();
+    void createMenus();
+    void createHeader();
+    void createDayCells();
+    void createCellMenu();
+    void createNavigation();
+    void FillDayCellTable();
+    QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption);
+
+    // Saves the shown month's ticks, then shows `target`; with no target (beyond the first
+    // or last month) nothing happens, and a failed save keeps the month on screen.
+    void GoToMonth(std::optional<DateTime> target);
+    bool SaveTicks();
+    void ReportUnreadableTaskFile(const std::string& reason);
+
+    QWidget* client = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* MonthYearLabel = nullptr;
+    QPushButton* MonthPrevBT = nullptr;
+    QPushButton* MonthNextBT = nullptr;
+    QLabel* ToDay = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* ShowDay1 = nullptr;
+    bool taskFileRefused_ = false;
+    bool gridDrawn_ = false;
+};
+
+} // namespace tallowin

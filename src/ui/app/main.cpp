@@ -1,0 +1,15 @@
+// tallowin: the calendar and task planner. Its working folder is the program folder that
+// holds Data/ and Help/.
+#include "Application.h"
+#include "app/MainUnit.h"
+
+int main(int argc, char** argv)
+{
+    tallowin::TallowinApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tallowin"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tallowin"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tallowin.png")));
+    tallowin::TMainForm mainForm;
+    mainForm.show();
+    return app.exec();
+}

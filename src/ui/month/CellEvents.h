@@ -1,0 +1,33 @@
+// The mouse and menu events of one day cell's panel, label and list, reported with the cell's
+// index: a press of any button, a double-click, a request for the cell's pop-up menu.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <functional>
+
+namespace tallowin {
+
+struct CellHandlers {
+    std::function<void(int cell)> mouseDown;
+    std::function<void(int cell)> doubleClick;
+    std::function<void(int cell, QPoint globalPos)> menu;
+};
+
+class CellEvents final : public QObject {
+public:
+    CellEvents(int cell, CellHandlers handlers, QObject* parent);
+    // Watches a control of the cell. On a list's viewport a right-button press only selects
+    // the cell, so the item selected before stays selected.
+    void Watch(QWidget* control, bool isListViewport);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int cell_;
+    CellHandlers handlers_;
+    QObject* listViewport_ = nullptr;
+};
+
+} // namespace tallowin

@@ -1,0 +1,51 @@
+// The month grid's process-wide state: the displayed month, the selected cell and the table
+// of the 37 day cells, with the operations on a cell's list that the commands share.
+#pragma once
+
+#include "month/CheckMarks.h"
+#include "month/MonthLayout.h"
+#include "store/Dates.h"
+
+#include <QColor>
+#include <array>
+
+class QFrame;
+class QLabel;
+
+namespace tallowin {
+
+class CheckListBox;
+
+struct DayCellControls {
+    QFrame* panel = nullptr;
+    QLabel* label = nullptr;
+    CheckListBox* list = nullptr;
+};
+
+// The first day of the shown month at 01:00.
+extern DateTime DisplayedMonth;
+// The cell (0..36) in which a mouse button was last pressed; never reset by a redraw.
+extern int SelectedCell;
+// Cell i is Panel<i+1>, Label<i+1> and CheckListBox<i+1>; filled while the main window lives.
+extern std::array<DayCellControls, CellCount> DayCell;
+
+// The tint of today's cell and of the Today button.
+inline const QColor TodayColour(221, 238, 255);
+
+// The row of the selected item of a cell's list, or -1 when none is selected.
+int SelectedItemIndex(int cell);
+// Leaves the cell's list without a selected item; its items and ticks stay as they are.
+void ClearCellSelection(int cell);
+
+// The 37 lists of the DayCell table as the check-mark file sees them.
+class GridLists final : public CellListsView {
+public:
+    int ItemCount(int cell) const override;
+    std::string Text(int cell, int item) const override;
+    bool IsChecked(int cell, int item) const override;
+    void SetChecked(int cell, int item, bool checked) override;
+};
+
+void ResetMonthGridForTesting();
+
+} // namespace tallowin

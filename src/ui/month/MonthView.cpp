@@ -1,0 +1,271 @@
+// The month grid's part of the main window: the weekday header, the 37 day cells, drawing a
+// month, selection, the cells' pop-up menu, navigation and printing.
+#include "MessageBox.h"
+#include "Printing.h"
+#include "app/ClickLabel.h"
+#include "app/MainUnit.h"
+#include "month/CellEvents.h"
+#include "month/CheckListBox.h"
+#include "month/MonthGrid.h"
+#include "store/Calenderclasses.h"
+#include "text/Ansi.h"
+
+#include <QDate>
+#include <QFrame>
+#include <QHash>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+
+namespace tallowin {
+
+namespace {
+    constexpr int CellWidth = 105;
+    constexpr int CellHeight = 97;
+    constexpr int CellPitchX = 104; // neighbouring panels overlap by one pixel
+    constexpr int CellPitchY = 96;
+    constexpr int GridTop = 48;
+    // The classic system colour of an inactive title bar, behind the weekday names.
+    const QColor InactiveCaptionColour(191, 205, 219);
+
+    QFont BoldFont(int pixelSize)
+    {
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setPixelSize(pixelSize);
+        font.setBold(true);
+        return font;
+    }
+
+    void SetBackground(QWidget* widget, const QColor& colour)
+    {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, colour);
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+    }
+
+    QString Name(const char* prefix, int number)
+    {
+        return QLatin1String(prefix) + QString::number(number);
+    }
+
+    // Each task's item text, made once per drawing: a task may recur on every day shown.
+    class TaskTexts {
+    public:
+        const QString& Of(const cTask* task)
+        {
+            auto found = texts_.find(task);
+            if (found == texts_.end())
+                found = texts_.insert(
+                    task, QString::fromStdString(Cp1252ToUtf8(ItemText(task->record))));
+            return *found;
+        }
+
+    private:
+        QHash<const cTask*, QString> texts_;
+    };
+
+    void FillCell(const DayCellControls& cell, int day, bool isToday,
+        const std::vector<const cTask*>& tasks, TaskTexts& texts)
+    {
+        cell.list->clear();
+        if (day == 0) {
+            cell.panel->hide();
+            return;
+        }
+        cell.panel->show();
+        cell.label->setText(QString::number(day));
+        const QColor colour = isToday ? TodayColour : cell.panel->palette().color(QPalette::Base);
+        if (cell.panel->palette().color(QPalette::Window) != colour)
+            SetBackground(cell.panel, colour);
+        for (const cTask* task : tasks)
+            cell.list->AddCheckItem(texts.Of(task));
+    }
+
+    std::optional<DateTime> Shifted(DateTime value, int months)
+    {
+        if (!ShiftMonth(value, months))
+            return std::nullopt;
+        return value;
+    }
+} // namespace
+
+void TMainForm::createHeader()
+{
+    static const char* const names[] = { "SundayLabel", "MondayLabel", "TuesdayLabel",
+        "WednesdayLabel", "ThursdayLabel", "FridayLabel", "SaturdayLabel" };
+    static const char* const captions[]
+        = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
+    for (int column = 0; column < 7; ++column) {
+        auto* label = new QLabel(QLatin1String(captions[column]), client);
+        label->setObjectName(QLatin1String(names[column]));
+        label->setGeometry(CellPitchX * column, 24, 105, 20);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(BoldFont(16));
+        SetBackground(label, InactiveCaptionColour);
+    }
+    MonthYearLabel = new QLabel(client);
+    MonthYearLabel->setObjectName(QStringLiteral("MonthYearLabel"));
+    MonthYearLabel->setGeometry(0, 0, 729, 25);
+    MonthYearLabel->setAlignment(Qt::AlignCenter);
+    MonthYearLabel->setFont(BoldFont(16));
+}
+
+// The design's families of 111 mouse-press and 37 exit handlers are CellMouseDown and
+// CheckListBoxExit, connected here once per cell with the cell's index.
+void TMainForm::createDayCells()
+{
+    const CellHandlers handlers { [this](int cell) { CellMouseDown(cell); },
+        [this](int) { ShowDay1->trigger(); }, [this](int, QPoint at) { PopupMenu1->popup(at); } };
+    for (int i = 0; i < CellCount; ++i) {
+        const int column = i % 7;
+        auto* panel = new QFrame(client);
+        panel->setObjectName(Name("Panel", i + 1));
+        panel->setGeometry(
+            CellPitchX * column, GridTop + CellPitchY * (i / 7), CellWidth, CellHeight);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        SetBackground(panel, panel->palette().color(QPalette::Base));
+
+        auto* label = new QLabel(panel);
+        label->setObjectName(Name("Label", i + 1));
+        label->setGeometry(4, 2, 15, 13);
+        label->setFont(BoldFont(11));
+        if (column == 0 || column == 6) {
+            QPalette red = label->palette();
+            red.setColor(QPalette::WindowText, Qt::red);
+            label->setPalette(red);
+        }
+
+        auto* list = new CheckListBox([this, i] { CheckListBoxExit(i); }, panel);
+        list->setObjectName(Name("CheckListBox", i + 1));
+        list->setGeometry(1, 16, 104, 81);
+
+        auto* events = new CellEvents(i, handlers, panel);
+        events->Watch(panel, false);
+        events->Watch(label, false);
+        events->Watch(list, false);
+        events->Watch(list->viewport(), true);
+    }
+}
+
+void TMainForm::createNavigation()
+{
+    auto arrowButton = [this](const char* name, const char* picture, int x, int width) {
+        auto* button = new QPushButton(client);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(x, 0, width, 20);
+        button->setIcon(QIcon(QLatin1String(picture)));
+        button->setIconSize(QSize(40, 16));
+        return button;
+    };
+    MonthPrevBT = arrowButton("MonthPrevBT", ":/pictures/arrow-left.png", 0, 57);
+    MonthNextBT = arrowButton("MonthNextBT", ":/pictures/arrow-right.png", 672, 59);
+    connect(MonthPrevBT, &QPushButton::clicked, this, &TMainForm::MonthPrevBTClick);
+    connect(MonthNextBT, &QPushButton::clicked, this, &TMainForm::MonthNextBTClick);
+
+    ToDay = new ClickLabel(
+        QStringLiteral("Today"), [this] { ToDayClick(); }, client);
+    ToDay->setObjectName(QStringLiteral("ToDay"));
+    ToDay->setGeometry(656, 583, 65, 42);
+    ToDay->setCursor(Qt::PointingHandCursor);
+    ToDay->setAlignment(Qt::AlignCenter);
+    ToDay->setWordWrap(true);
+    ToDay->setFont(BoldFont(16));
+    ToDay->setAutoFillBackground(true);
+}
+
+void TMainForm::FillDayCellTable()
+{
+    for (int i = 0; i < CellCount; ++i)
+        DayCell[static_cast<std::size_t>(i)] = { client->findChild<QFrame*>(Name("Panel", i + 1)),
+            client->findChild<QLabel*>(Name("Label", i + 1)),
+            client->findChild<CheckListBox*>(Name("CheckListBox", i + 1)) };
+}
+
+void TMainForm::ShowMonth(DateTime value)
+{
+    const MonthLayout layout = MonthLayout::Of(value);
+    MonthYearLabel->setText(
+        QLocale().toString(QDate(layout.year, layout.month, 1), QStringLiteral("MMMM - yyyy")));
+    const MonthCells cellTasks = EvaluateMonth(TaskList, value);
+    const DayNumber today = Today();
+    TaskTexts texts;
+    client->setUpdatesEnabled(false);
+    for (int i = 0; i < CellCount; ++i) {
+        const int day = layout.DayOfCell(i);
+        const auto cell = static_cast<std::size_t>(i);
+        FillCell(DayCell[cell], day, day != 0 && layout.firstDay + day - 1 == today,
+            cellTasks[cell], texts);
+    }
+    GridLists lists;
+    LoadMonthChecks(lists, value);
+    client->setUpdatesEnabled(true);
+}
+
+void TMainForm::CellMouseDown(int cell)
+{
+    SelectedCell = cell;
+}
+
+void TMainForm::CheckListBoxExit(int cell)
+{
+    ClearCellSelection(cell);
+}
+
+void TMainForm::PopupMenu1Popup()
+{
+    const bool taskSelected = SelectedItemIndex(SelectedCell) != -1;
+    const QList<QAction*> items = PopupMenu1->actions();
+    for (const int position : { 3, 5, 6 })
+        items.at(position)->setEnabled(taskSelected);
+}
+
+void TMainForm::ShowDay1Click()
+{
+    // Opens the day window of cell SelectedCell; the window comes with its own change.
+}
+
+void TMainForm::MonthPrevBTClick()
+{
+    GoToMonth(Shifted(DisplayedMonth, -1));
+}
+
+void TMainForm::MonthNextBTClick()
+{
+    GoToMonth(Shifted(DisplayedMonth, +1));
+}
+
+void TMainForm::ToDayClick()
+{
+    GoToMonth(Shifted(MakeDateTime(Today()), 0));
+}
+
+void TMainForm::GoToMonth(std::optional<DateTime> target)
+{
+    if (!target || !SaveTicks())
+        return;
+    DisplayedMonth = *target;
+    ShowMonth(DisplayedMonth);
+}
+
+bool TMainForm::SaveTicks()
+{
+    if (taskFileRefused_)
+        return true;
+    const FileResult saved = SaveMonthChecks(GridLists(), DisplayedMonth);
+    if (!saved)
+        ShowMessageBox(this,
+            QStringLiteral("The ticks of %1 could not be saved:\n%2\n\n"
+                           "The month stays on screen with its ticks.")
+                .arg(MonthYearLabel->text(), QString::fromStdString(saved.error)),
+            QStringLiteral("Tallowin"), MessageIcon::Stop);
+    return saved.ok;
+}
+
+void TMainForm::Print1Click()
+{
+    PrintOnDefaultPrinter(this, client->grab().toImage(), windowTitle());
+}
+
+} // namespace tallowin

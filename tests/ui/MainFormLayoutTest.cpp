@@ -1,0 +1,149 @@
+// The main window and the splash as laid out: sizes, positions, captions and menus.
+#include "MainFormFixture.h"
+#include "app/SplashUnit.h"
+#include "month/MonthGrid.h"
+
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <set>
+
+namespace tallowin::testing {
+namespace {
+
+    using LayoutTest = MainFormTest;
+
+    QColor BackgroundOf(const QWidget* widget)
+    {
+        return widget->palette().color(QPalette::Window);
+    }
+
+    TEST_F(LayoutTest, ShouldGiveTheWindowAFixedClientAreaOf731By632UnderTheMenuBar)
+    {
+        OpenForm();
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Default"));
+        const QWidget* client = form->centralWidget();
+        EXPECT_EQ(client->size(), QSize(731, 632));
+        EXPECT_EQ(client->y(), form->menuBar()->height());
+        EXPECT_EQ(form->size(), QSize(731, 632 + form->menuBar()->height()));
+        EXPECT_EQ(form->minimumSize(), form->maximumSize());
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(Find<QLabel>("Image1")->geometry(), QRect(0, 48, 729, 585));
+        EXPECT_FALSE(Find<QLabel>("Image1")->pixmap().isNull());
+    }
+
+    TEST_F(LayoutTest, ShouldPlaceTheHeaderNavigationAndTodayControls)
+    {
+        OpenForm();
+        const char* const days[]
+            = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
+        for (int column = 0; column < 7; ++column) {
+            const auto* label = Find<QLabel>(QLatin1String(days[column]) + "Label");
+            EXPECT_EQ(label->text(), QLatin1String(days[column]));
+            EXPECT_EQ(label->geometry(), QRect(104 * column, 24, 105, 20));
+            EXPECT_TRUE(label->font().bold());
+            EXPECT_EQ(label->font().pixelSize(), 16);
+        }
+        EXPECT_EQ(Find<QLabel>("MonthYearLabel")->geometry(), QRect(0, 0, 729, 25));
+        const auto* prev = Find<QPushButton>("MonthPrevBT");
+        const auto* next = Find<QPushButton>("MonthNextBT");
+        EXPECT_EQ(prev->geometry(), QRect(0, 0, 57, 20));
+        EXPECT_EQ(next->geometry(), QRect(672, 0, 59, 20));
+        EXPECT_FALSE(prev->icon().isNull());
+        EXPECT_FALSE(next->icon().isNull());
+        EXPECT_TRUE(prev->text().isEmpty());
+        const auto* today = Find<QLabel>("ToDay");
+        EXPECT_EQ(today->text(), QStringLiteral("Today"));
+        EXPECT_EQ(today->geometry(), QRect(656, 583, 65, 42));
+        EXPECT_EQ(BackgroundOf(today), QColor(221, 238, 255));
+        EXPECT_EQ(today->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    TEST_F(LayoutTest, ShouldPlaceThe37CellsWithRedWeekendDayNumbers)
+    {
+        WriteTaskFile({ EveryDayTask("Water the plants", 7) });
+        OpenForm();
+        ShowMonthOf(2007, 12); // 1 December 2007 is a Saturday: cells 6..36 are shown
+        const std::set<int> redLabels { 1, 7, 8, 14, 15, 21, 22, 28, 29, 35, 36 };
+        for (int cell = 0; cell < CellCount; ++cell) {
+            SCOPED_TRACE(cell);
+            EXPECT_EQ(
+                Panel(cell)->geometry(), QRect(104 * (cell % 7), 48 + 96 * (cell / 7), 105, 97));
+            EXPECT_EQ(DayLabel(cell)->geometry(), QRect(4, 2, 15, 13));
+            EXPECT_EQ(List(cell)->geometry(), QRect(1, 16, 104, 81));
+            const bool red = DayLabel(cell)->palette().color(QPalette::WindowText) == Qt::red;
+            EXPECT_EQ(red, redLabels.count(cell + 1) == 1);
+        }
+        const CheckListBox* list = List(6);
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 13);
+    }
+
+    struct MenuItem {
+        const char* name;
+        const char* caption;
+    };
+
+    void ExpectMenu(const QMenu* menu, std::initializer_list<MenuItem> expected)
+    {
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(expected.size()));
+        int position = 0;
+        for (const MenuItem& item : expected) {
+            const QAction* action = actions.at(position++);
+            EXPECT_EQ(action->objectName(), QLatin1String(item.name));
+            if (QLatin1String(item.caption) == QLatin1String("-"))
+                EXPECT_TRUE(action->isSeparator()) << item.name;
+            else
+                EXPECT_EQ(action->text(), QLatin1String(item.caption));
+        }
+    }
+
+    TEST_F(LayoutTest, ShouldOfferEveryMenuItemInTheDesignedOrder)
+    {
+        OpenForm();
+        const QList<QAction*> top = Find<QMenuBar>("MainMenu1")->actions();
+        ASSERT_EQ(top.size(), 2);
+        EXPECT_EQ(top[0]->text(), QStringLiteral("&File"));
+        EXPECT_EQ(top[1]->text(), QStringLiteral("&Help"));
+        ExpectMenu(Find<QMenu>("File1"),
+            { { "NewCalender1", "&New Calendar" }, { "OpenCalender1", "&Open Calendar" },
+                { "DeleteCalender1", "&Delete Calendar" }, { "N4", "-" }, { "Print1", "&Print" },
+                { "N3", "-" }, { "Exit1", "E&xit" } });
+        ExpectMenu(Find<QMenu>("Help1"),
+            { { "Help2", "&Tallowin Help" }, { "N5", "-" },
+                { "CheckforUpdate1", "&Check for Update" }, { "N6", "-" },
+                { "About1", "&About" } });
+        ExpectMenu(Find<QMenu>("PopupMenu1"),
+            { { "NewTask1", "New Task" }, { "N1", "-" }, { "ShowDay1", "View Day" },
+                { "ViewselectedTask1", "View selected Task" }, { "N2", "-" },
+                { "ModifySelected1", "Modify Selected" },
+                { "DeleteSelected1", "Delete Selected" } });
+    }
+
+    TEST_F(LayoutTest, ShouldCloseTheWindowFromExit)
+    {
+        OpenForm();
+        Find<QAction>("Exit1")->trigger();
+        EXPECT_FALSE(form->isVisible());
+    }
+
+    TEST(SplashTest, ShouldShowTheBorderlessPictureAndCloseItselfWhenItsTimeIsUp)
+    {
+        TSplashForm::SetDisplayTimeForTesting(50);
+        TSplashForm splash(nullptr);
+        EXPECT_EQ(splash.size(), QSize(400, 288));
+        EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_FALSE(splash.findChild<QLabel*>("Image1")->pixmap().isNull());
+        QElapsedTimer shown;
+        shown.start();
+        splash.exec();
+        EXPECT_GE(shown.elapsed(), 40);
+        EXPECT_FALSE(splash.isVisible());
+        TSplashForm::SetDisplayTimeForTesting(std::nullopt);
+    }
+
+} // namespace
+} // namespace tallowin::testing

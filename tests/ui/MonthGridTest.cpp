@@ -1,0 +1,170 @@
+// Drawing a month: which cells show which days, today's tint, the tasks of each day in list
+// order, and the first and last months that can be reached.
+#include "month/MonthGrid.h"
+
+#include "MainFormFixture.h"
+#include "store/Calenderclasses.h"
+#include "store/Occurrence.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QTest>
+#include <numeric>
+
+namespace tallowin::testing {
+namespace {
+
+    using MonthGridTest = MainFormTest;
+
+    struct MonthCase {
+        int year;
+        int month;
+        int firstCell;
+        int lastCell;
+        const char* title;
+    };
+
+    void PrintTo(const MonthCase& c, std::ostream* out)
+    {
+        *out << c.title;
+    }
+
+    class MonthLayoutTest : public MainFormTest,
+                            public ::testing::WithParamInterface<MonthCase> { };
+
+    TEST_P(MonthLayoutTest, ShouldShowTheMonthsDaysInOrderAndHideTheOtherCells)
+    {
+        const MonthCase c = GetParam();
+        OpenForm();
+        ShowMonthOf(c.year, c.month);
+        std::vector<int> expected(static_cast<std::size_t>(c.lastCell - c.firstCell + 1));
+        std::iota(expected.begin(), expected.end(), c.firstCell);
+        EXPECT_EQ(ShownCells(), expected);
+        for (int cell = c.firstCell; cell <= c.lastCell; ++cell)
+            EXPECT_EQ(DayLabel(cell)->text(), QString::number(cell - c.firstCell + 1));
+        EXPECT_EQ(Find<QLabel>("MonthYearLabel")->text(), QLatin1String(c.title));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Months, MonthLayoutTest,
+        ::testing::Values(MonthCase { 2007, 8, 3, 33, "August - 2007" }, // starts on a Wednesday
+            MonthCase { 2007, 12, 6, 36, "December - 2007" }, // Saturday, 31 days
+            MonthCase { 2009, 2, 0, 27, "February - 2009" }), // Sunday, 28 days
+        [](const ::testing::TestParamInfo<MonthCase>& info) {
+            return std::to_string(info.param.year) + "_" + std::to_string(info.param.month);
+        });
+
+    std::vector<int> TintedCells(const std::vector<int>& shown)
+    {
+        std::vector<int> tinted;
+        for (const int cell : shown)
+            if (DayCell[static_cast<std::size_t>(cell)].panel->palette().color(QPalette::Window)
+                == TodayColour)
+                tinted.push_back(cell);
+        return tinted;
+    }
+
+    TEST_F(MonthGridTest, ShouldTintOnlyTodaysCellAndOnlyInTodaysMonth)
+    {
+        OpenForm(); // opens on the current month
+        const MonthLayout layout = MonthLayout::Of(Now());
+        const int todayCell = layout.CellOfDay(DecodeDate(Today()).day);
+        EXPECT_EQ(TintedCells(ShownCells()), std::vector<int> { todayCell });
+        Click(Find<QPushButton>("MonthNextBT"));
+        EXPECT_TRUE(TintedCells(ShownCells()).empty());
+        Click(Find<QPushButton>("MonthPrevBT"));
+        EXPECT_EQ(TintedCells(ShownCells()), std::vector<int> { todayCell });
+    }
+
+    TEST_F(MonthGridTest, ShouldListTheTasksOfADayInTaskListOrder)
+    {
+        const TaskRecord dentist
+            = MakeTask({ "Dentist", 42, OccurrenceKind::Once, EncodeDate(2007, 8, 21), 0, 0 });
+        WriteTaskFile({ EveryDayTask("Walk the dog", 1187000000), dentist });
+        OpenForm();
+        ShowMonthOf(2007, 8);
+        const int cell21 = 3 + 20;
+        EXPECT_EQ(Items(cell21),
+            (QStringList { QStringLiteral("Walk the dog            id1187000000"),
+                QStringLiteral("Dentist            id42") }));
+        EXPECT_EQ(Items(cell21 + 1),
+            QStringList { QStringLiteral("Walk the dog            id1187000000") });
+
+        // Moving the Dentist to the front of the list changes the cell's order at the next drawing.
+        cTask* first = FirstTask(TaskList);
+        cTask* second = first->next;
+        second->prev = nullptr;
+        first->next = nullptr;
+        second->next = first;
+        first->prev = second;
+        TaskList = second;
+        ShowMonthOf(2007, 8);
+        EXPECT_EQ(Items(cell21).front(), QStringLiteral("Dentist            id42"));
+    }
+
+    TEST_F(MonthGridTest, ShouldListEachTaskOnTheDaysItOccursOn)
+    {
+        const DayNumber from = EncodeDate(2007, 6, 1);
+        const DayNumber to = EncodeDate(2009, 6, 1);
+        const std::vector<TaskRecord> tasks {
+            MakeTask({ "Weekdays", 1, OccurrenceKind::Daily, from, to, 0b0111110 }),
+            MakeTask({ "Weekly", 2, OccurrenceKind::Weekly, EncodeDate(2007, 6, 7), to }),
+            MakeTask({ "Monthly 31st", 3, OccurrenceKind::Monthly, EncodeDate(2007, 1, 31), to }),
+            [&] {
+                TaskRecord r = MakeTask({ "Second Tuesday", 4, OccurrenceKind::OnThe, from, to });
+                r.weekOrdinal = 2;
+                r.ordinalWeekday = 3;
+                return r;
+            }(),
+            MakeTask({ "Leap day", 5, OccurrenceKind::Yearly, EncodeDate(2004, 2, 29), to }),
+            MakeTask({ "Ends mid-month", 6, OccurrenceKind::Daily, from, EncodeDate(2008, 2, 10),
+                0x7f }),
+        };
+        WriteTaskFile(tasks);
+        OpenForm();
+        for (const auto& [year, month] : { std::pair { 2008, 2 }, std::pair { 2008, 3 } }) {
+            ShowMonthOf(year, month);
+            const MonthLayout layout = MonthLayout::Of(DisplayedMonth);
+            for (int day = 1; day <= layout.daysInMonth; ++day) {
+                QStringList expected;
+                for (const TaskRecord& t : tasks)
+                    if (OccursOn(t, MakeDateTime(EncodeDate(year, month, day), 1.0)))
+                        expected << QString::fromStdString(ItemText(t));
+                EXPECT_EQ(Items(layout.CellOfDay(day)), expected)
+                    << year << "-" << month << "-" << day;
+            }
+        }
+    }
+
+    TEST_F(MonthGridTest, ShouldStayOnTheFirstAndLastMonthsThatCanBeShown)
+    {
+        OpenForm();
+        ShowMonthOf(1, 1);
+        const DateTime first = DisplayedMonth;
+        Click(Find<QPushButton>("MonthPrevBT"));
+        EXPECT_EQ(DisplayedMonth, first);
+        EXPECT_EQ(Find<QLabel>("MonthYearLabel")->text(), QStringLiteral("January - 0001"));
+        Click(Find<QPushButton>("MonthNextBT"));
+        EXPECT_EQ(Find<QLabel>("MonthYearLabel")->text(), QStringLiteral("February - 0001"));
+
+        ShowMonthOf(9999, 12);
+        const DateTime last = DisplayedMonth;
+        Click(Find<QPushButton>("MonthNextBT"));
+        EXPECT_EQ(DisplayedMonth, last);
+        EXPECT_EQ(Find<QLabel>("MonthYearLabel")->text(), QStringLiteral("December - 9999"));
+        EXPECT_EQ(DayLabel(ShownCells().back())->text(), QStringLiteral("31"));
+    }
+
+    TEST_F(MonthGridTest, ShouldGoFromJanuaryToThePreviousDecemberAndBack)
+    {
+        OpenForm();
+        ShowMonthOf(2008, 1);
+        Click(Find<QPushButton>("MonthPrevBT"));
+        EXPECT_EQ(Find<QLabel>("MonthYearLabel")->text(), QStringLiteral("December - 2007"));
+        EXPECT_EQ(DecodeDate(DayOf(DisplayedMonth)), (CivilDate { 2007, 12, 1 }));
+        Click(Find<QPushButton>("MonthNextBT"));
+        Click(Find<QPushButton>("MonthNextBT"));
+        EXPECT_EQ(Find<QLabel>("MonthYearLabel")->text(), QStringLiteral("February - 2008"));
+    }
+
+} // namespace
+} // namespace tallowin::testing

@@ -1,0 +1,73 @@
+// Printing the month from the File menu, on a system without a printer: the user is told and
+// may save the page as a PDF file instead.
+#include "BoxRecorder.h"
+#include "MainFormFixture.h"
+#include "Printing.h"
+
+#include <QAction>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace tallowin::testing {
+namespace {
+
+    class PrintTest : public MainFormTest {
+    protected:
+        void SetUp() override
+        {
+            MainFormTest::SetUp();
+            SetDefaultPrinterForTesting(QString());
+            SetPdfPathChooserForTesting([this](QWidget*) { return pdfPath; });
+            OpenForm();
+        }
+        void TearDown() override
+        {
+            SetDefaultPrinterForTesting(std::nullopt);
+            SetPdfPathChooserForTesting({});
+            MainFormTest::TearDown();
+        }
+
+        // Chooses File > Print, answers the offer of a PDF and names `pdf` as its file.
+        std::vector<MessageBoxRequest> Print(MessageResult answer, const std::filesystem::path& pdf)
+        {
+            pdfPath = QString::fromStdString(pdf.string());
+            BoxRecorder boxes({ answer });
+            Find<QAction>("Print1")->trigger();
+            EXPECT_FALSE(boxes.boxes.empty());
+            if (!boxes.boxes.empty()) {
+                EXPECT_TRUE(
+                    boxes.boxes[0].text.startsWith(QStringLiteral("No printer is installed.")));
+            }
+            return boxes.boxes;
+        }
+
+        QString pdfPath;
+    };
+
+    TEST_F(PrintTest, ShouldSaveTheMonthAsAOnePagePdfWhenNoPrinterIsInstalled)
+    {
+        EXPECT_EQ(Print(MessageResult::Yes, Folder() / "month.pdf").size(), 1u);
+        QFile pdf(pdfPath);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const QString bytes = QString::fromLatin1(pdf.readAll());
+        EXPECT_TRUE(bytes.startsWith(QStringLiteral("%PDF-")));
+        EXPECT_EQ(bytes.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 1);
+        EXPECT_TRUE(bytes.contains(QStringLiteral("/Subtype /Image")));
+    }
+
+    TEST_F(PrintTest, ShouldWriteNothingWhenTheUserDeclinesThePdf)
+    {
+        EXPECT_EQ(Print(MessageResult::No, Folder() / "month.pdf").size(), 1u);
+        EXPECT_FALSE(QFile::exists(pdfPath));
+    }
+
+    TEST_F(PrintTest, ShouldReportAPdfThatCannotBeSaved)
+    {
+        const auto boxes = Print(MessageResult::Yes, Folder() / "missing" / "month.pdf");
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_TRUE(boxes[1].text.contains(pdfPath)) << boxes[1].text.toStdString();
+        EXPECT_EQ(boxes[1].icon, MessageIcon::Stop);
+    }
+
+} // namespace
+} // namespace tallowin::testing

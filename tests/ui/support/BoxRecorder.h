@@ -1,0 +1,39 @@
+// Answers every message box while it lives and keeps what each box said.
+#pragma once
+
+#include "MessageBox.h"
+
+#include <deque>
+#include <vector>
+
+namespace tallowin::testing {
+
+class BoxRecorder {
+public:
+    // Yes/No boxes are answered from `answers` in turn, then with No; other boxes with Ok.
+    explicit BoxRecorder(std::deque<MessageResult> answers = {})
+        : answers_(std::move(answers))
+    {
+        SetMessageBoxResponderForTesting([this](const MessageBoxRequest& box) {
+            boxes.push_back(box);
+            if (box.buttons == MessageButtons::Ok)
+                return MessageResult::Ok;
+            if (!answers_.empty()) {
+                const MessageResult answer = answers_.front();
+                answers_.pop_front();
+                return answer;
+            }
+            return MessageResult::No;
+        });
+    }
+    ~BoxRecorder() { SetMessageBoxResponderForTesting({}); }
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+    std::vector<MessageBoxRequest> boxes;
+
+private:
+    std::deque<MessageResult> answers_;
+};
+
+} // namespace tallowin::testing

@@ -1,0 +1,170 @@
+#include "MainFormFixture.h"
+
+#include "MessageBox.h"
+#include "Settings.h"
+#include "app/SplashUnit.h"
+#include "month/MonthGrid.h"
+#include "store/Calenderclasses.h"
+#include "workspace/Workspace.h"
+
+#include <QFrame>
+#include <QSettings>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace tallowin::testing {
+
+TaskRecord MakeTask(const TaskSpec& spec)
+{
+    TaskRecord r;
+    r.id = spec.id;
+    r.SetName(spec.name);
+    r.kind = static_cast<std::int8_t>(spec.kind);
+    r.startDay = spec.startDay;
+    r.endDay = spec.endDay;
+    r.weekDays = spec.weekDays;
+    return r;
+}
+
+TaskRecord EveryDayTask(const std::string& name, std::int32_t id)
+{
+    return MakeTask({ name, id, OccurrenceKind::Daily, EncodeDate(2000, 1, 1),
+        EncodeDate(2030, 12, 31), 0x7f });
+}
+
+void MainFormTest::SetUp()
+{
+    ASSERT_TRUE(folder_.isValid());
+    std::filesystem::create_directory(Folder() / "Data");
+    oldWorkingFolder_ = std::filesystem::current_path();
+    std::filesystem::current_path(Folder());
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvane"),
+        QStringLiteral("Tallowin"))
+        .remove(DefaultCalendarValue);
+    TSplashForm::SetDisplayTimeForTesting(1);
+}
+
+void MainFormTest::TearDown()
+{
+    form.reset();
+    ResetTaskListForTesting();
+    ResetMonthGridForTesting();
+    ResetWorkspaceForTesting();
+    TSplashForm::SetDisplayTimeForTesting(std::nullopt);
+    std::filesystem::current_path(oldWorkingFolder_);
+}
+
+std::filesystem::path MainFormTest::Folder() const
+{
+    return folder_.path().toStdString();
+}
+
+std::filesystem::path MainFormTest::DataFile(const std::string& name) const
+{
+    return Folder() / "Data" / name;
+}
+
+void MainFormTest::WriteTaskFile(const std::vector<TaskRecord>& tasks, const std::string& calendar)
+{
+    std::ofstream out(DataFile(calendar + "-tasks.tsk"), std::ios::binary);
+    for (const TaskRecord& t : tasks) {
+        const TaskRecordBytes bytes = EncodeTaskRecord(t);
+        out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+}
+
+void MainFormTest::SetDefaultCalendarSetting(const QString& value)
+{
+    WriteSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue, value);
+}
+
+TMainForm& MainFormTest::OpenForm()
+{
+    form = std::make_unique<TMainForm>();
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return *form;
+}
+
+void MainFormTest::ShowMonthOf(int year, int month)
+{
+    DisplayedMonth = MakeDateTime(EncodeDate(year, month, 1), 1.0);
+    form->ShowMonth(DisplayedMonth);
+}
+
+bool MainFormTest::CloseForm()
+{
+    return form->close();
+}
+
+void MainFormTest::ExitIfMissing(const void* found, const QString& name)
+{
+    if (!found) {
+        std::fprintf(stderr, "no control named %s\n", qPrintable(name));
+        std::abort();
+    }
+}
+
+QFrame* MainFormTest::Panel(int cell) const
+{
+    return Find<QFrame>(QStringLiteral("Panel%1").arg(cell + 1));
+}
+
+QLabel* MainFormTest::DayLabel(int cell) const
+{
+    return Find<QLabel>(QStringLiteral("Label%1").arg(cell + 1));
+}
+
+CheckListBox* MainFormTest::List(int cell) const
+{
+    return Find<CheckListBox>(QStringLiteral("CheckListBox%1").arg(cell + 1));
+}
+
+QStringList MainFormTest::Items(int cell) const
+{
+    QStringList texts;
+    for (int row = 0; row < List(cell)->count(); ++row)
+        texts << List(cell)->item(row)->text();
+    return texts;
+}
+
+std::vector<int> MainFormTest::ShownCells() const
+{
+    std::vector<int> cells;
+    for (int cell = 0; cell < CellCount; ++cell)
+        if (Panel(cell)->isVisible())
+            cells.push_back(cell);
+    return cells;
+}
+
+void MainFormTest::Click(QWidget* control, Qt::MouseButton button, QPoint at)
+{
+    QTest::mouseClick(control, button, {}, at.isNull() ? control->rect().center() : at);
+}
+
+void MainFormTest::PressRight(QWidget* control, QPoint at)
+{
+    // Through the window, as the system delivers it, so that the press also asks for the
+    // context menu.
+    const QPoint inWindow = control->mapTo(form.get(), at.isNull() ? control->rect().center() : at);
+    QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, inWindow);
+}
+
+void MainFormTest::ClickItem(int cell, int row, Qt::MouseButton button)
+{
+    CheckListBox* list = List(cell);
+    const QRect rect = list->visualItemRect(list->item(row));
+    Click(list->viewport(), button, QPoint(40, rect.center().y()));
+}
+
+void MainFormTest::ClickTickBox(int cell, int row)
+{
+    CheckListBox* list = List(cell);
+    const QRect rect = list->visualItemRect(list->item(row));
+    Click(list->viewport(), Qt::LeftButton, QPoint(rect.left() + 8, rect.center().y()));
+}
+
+} // namespace tallowin::testing

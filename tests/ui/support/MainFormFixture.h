@@ -1,0 +1,83 @@
+// A main window on a temporary program folder: the process's working folder is that folder
+// while a test runs, the "DefaultCalendar" setting is absent unless a test sets it, and the
+// splash closes at once.
+#pragma once
+
+#include "app/MainUnit.h"
+#include "month/CheckListBox.h"
+#include "store/TaskRecord.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QFrame;
+
+namespace tallowin::testing {
+
+struct TaskSpec {
+    std::string name;
+    std::int32_t id = 0;
+    OccurrenceKind kind = OccurrenceKind::Once;
+    DayNumber startDay = 0;
+    DayNumber endDay = 0;
+    std::uint8_t weekDays = 0;
+};
+
+TaskRecord MakeTask(const TaskSpec& spec);
+// A task on every day of the years 2000..2030.
+TaskRecord EveryDayTask(const std::string& name, std::int32_t id);
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path Folder() const;
+    std::filesystem::path DataFile(const std::string& name) const;
+    // Writes the calendar's task file, as an earlier run of the program would have.
+    void WriteTaskFile(
+        const std::vector<TaskRecord>& tasks, const std::string& calendar = "Default");
+    void SetDefaultCalendarSetting(const QString& value);
+
+    // Creates and shows the main window; ShowMonthOf then draws the given month.
+    TMainForm& OpenForm();
+    void ShowMonthOf(int year, int month);
+    // Closes the window as the user would; true when it closed.
+    bool CloseForm();
+
+    template <typename T> T* Find(const QString& name) const
+    {
+        T* found = form->findChild<T*>(name);
+        ExitIfMissing(found, name);
+        return found;
+    }
+    QFrame* Panel(int cell) const;
+    QLabel* DayLabel(int cell) const;
+    CheckListBox* List(int cell) const;
+    QStringList Items(int cell) const;
+    // Cells whose panel is shown, and their day numbers.
+    std::vector<int> ShownCells() const;
+
+    // Presses and releases a mouse button on a control (at its centre unless given).
+    void Click(QWidget* control, Qt::MouseButton button = Qt::LeftButton, QPoint at = {});
+    // A right-button press on a control, which opens the cells' pop-up menu.
+    void PressRight(QWidget* control, QPoint at = {});
+    // A left click on item `row` of a cell's list (on its text, not on its tick box).
+    void ClickItem(int cell, int row, Qt::MouseButton button = Qt::LeftButton);
+    // A click on the tick box of item `row`.
+    void ClickTickBox(int cell, int row);
+
+    std::unique_ptr<TMainForm> form;
+
+private:
+    static void ExitIfMissing(const void* found, const QString& name);
+    QTemporaryDir folder_;
+    std::filesystem::path oldWorkingFolder_;
+};
+
+} // namespace tallowin::testing
