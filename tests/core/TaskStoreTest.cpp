@@ -2,6 +2,7 @@
 #include "TaskFixtures.h"
 #include "store/Calenderclasses.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -230,4 +231,15 @@ TEST_F(TaskStore, ANewTaskGoesAfterAllOthersWhereverTaskListPoints)
     ASSERT_TRUE(SaveTasks(file));
     LoadTasks(file);
     EXPECT_EQ(IdsInOrder(), (std::vector<std::int32_t> { 1, 2, 3, 4 }));
+}
+
+TEST_F(TaskStore, AFreeIdIsTheWantedOneOrTheNextNumberNoTaskCarries)
+{
+    EXPECT_EQ(FreeTaskId(1'200'000'000), 1'200'000'000) << "empty calendar";
+    for (std::int32_t id : { 1'200'000'000, 1'200'000'001, 1'200'000'003, INT32_MAX })
+        AppendTask(MakeTask(id, "Taken", 1, 1, OccurrenceKind::Once));
+    EXPECT_EQ(FreeTaskId(1'199'999'999), 1'199'999'999);
+    EXPECT_EQ(FreeTaskId(1'200'000'000), 1'200'000'002);
+    EXPECT_EQ(FreeTaskId(1'200'000'003), 1'200'000'004);
+    EXPECT_EQ(FreeTaskId(INT32_MAX), INT32_MIN) << "wraps instead of overflowing";
 }

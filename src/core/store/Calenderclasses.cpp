@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <sys/mman.h>
+#include <unordered_set>
 #include <vector>
 
 namespace tallowin {
@@ -200,6 +201,18 @@ cTask* AppendTask(const TaskRecord& record)
     if (!TaskList)
         TaskList = node;
     return node;
+}
+
+std::int32_t FreeTaskId(std::int32_t wanted)
+{
+    std::unordered_set<std::int32_t> taken;
+    for (const cTask* t = FirstTask(TaskList); t; t = t->next)
+        taken.insert(t->record.id);
+    // Fewer tasks than numbers, so a free one is always found; unsigned steps wrap cleanly.
+    auto id = static_cast<std::uint32_t>(wanted);
+    while (taken.contains(static_cast<std::int32_t>(id)))
+        ++id;
+    return static_cast<std::int32_t>(id);
 }
 
 cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result)

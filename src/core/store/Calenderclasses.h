@@ -48,6 +48,9 @@ void RemoveTask(cTask* node);
 cTask* FreeTasks(cTask* node);
 // Appends a node built from `record` (with its id) at the end of TaskList.
 cTask* AppendTask(const TaskRecord& record);
+// `wanted` when no task carries it, else the next number no task carries (after the
+// largest id comes the smallest): a new task's id, unique in the calendar.
+std::int32_t FreeTaskId(std::int32_t wanted);
 
 // Files larger than this many records are refused rather than loaded in part.
 inline constexpr std::size_t MaxTaskFileRecords = std::size_t { 1 } << 20;
