@@ -1,0 +1,335 @@
+#include "tasks/MemoToolbar.h"
+
+#include "tasks/MemoGlyphs.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextList>
+#include <QToolButton>
+#include <algorithm>
+#include <vector>
+
+namespace tallowin {
+
+namespace {
+    constexpr int ButtonWidth = 23;
+    constexpr int FirstSize = 6;
+    constexpr int SizeCount = 100; // "6" .. "105"
+
+    enum AlignmentTag { LeftTag = 0, RightTag = 1, CenterTag = 2 };
+
+    Qt::Alignment AlignmentOfTag(int tag)
+    {
+        switch (tag) {
+        case RightTag:
+            return Qt::AlignRight;
+        case CenterTag:
+            return Qt::AlignHCenter;
+        default:
+            return Qt::AlignLeft;
+        }
+    }
+
+    QStringList ScreenFontNames()
+    {
+        QStringList names = QFontDatabase::families();
+        const QString memoFont = MemoDefaultFont().family();
+        if (!names.contains(memoFont))
+            names << memoFont;
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        return names;
+    }
+
+    // Shows the entry whose text is `text`, or none, without raising the box's change event.
+    void ShowEntry(QComboBox* box, const QString& text)
+    {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(box->findText(text));
+    }
+
+    void SetDown(QAbstractButton* button, bool down)
+    {
+        const QSignalBlocker quiet(button);
+        button->setChecked(down);
+    }
+
+    std::vector<QTextBlock> BlocksOf(const QTextCursor& cursor)
+    {
+        const QTextDocument* document = cursor.document();
+        const QTextBlock last = document->findBlock(cursor.selectionEnd());
+        std::vector<QTextBlock> blocks;
+        for (QTextBlock block = document->findBlock(cursor.selectionStart()); block.isValid();
+             block = block.next()) {
+            blocks.push_back(block);
+            if (block == last)
+                break;
+        }
+        return blocks;
+    }
+} // namespace
+
+QFont MemoDefaultFont()
+{
+    return QFont(QStringLiteral("MS Sans Serif"), 8);
+}
+
+QTextEdit* CreateMemo(QWidget* parent)
+{
+    auto* memo = new QTextEdit(parent);
+    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setAcceptRichText(true);
+    memo->setTabChangesFocus(false);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setFont(MemoDefaultFont());
+    return memo;
+}
+
+int AlignmentCode(const QTextBlockFormat& format)
+{
+    const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+    if (horizontal & Qt::AlignHCenter)
+        return CenterTag;
+    if (horizontal & Qt::AlignJustify)
+        return -1;
+    if (horizontal & Qt::AlignRight)
+        return RightTag;
+    return LeftTag;
+}
+
+MemoToolbar::MemoToolbar(QTextEdit* memo, const QString& menuName, QWidget* parent)
+    : QWidget(parent)
+    , memo_(memo)
+{
+    setObjectName(QStringLiteral("MemoToolbar"));
+    createLists();
+    createStyleButtons();
+    createAlignmentGroup();
+    createPopupMenu(menuName);
+    setFixedSize(BulletSB->geometry().right() + 1, Height);
+    connect(memo_, &QTextEdit::cursorPositionChanged, this, &MemoToolbar::Memo1SelectionChange);
+    connect(memo_, &QTextEdit::selectionChanged, this, &MemoToolbar::Memo1SelectionChange);
+}
+
+void MemoToolbar::createLists()
+{
+    FontNamesCB = new QComboBox(this);
+    FontNamesCB->setObjectName(QStringLiteral("FontNamesCB"));
+    FontNamesCB->setGeometry(0, 0, 145, Height);
+    FontSizeCB = new QComboBox(this);
+    FontSizeCB->setObjectName(QStringLiteral("FontSizeCB"));
+    FontSizeCB->setGeometry(149, 0, 49, Height);
+    // activated: the user's choice only, as the design's OnChange.
+    connect(FontNamesCB, &QComboBox::activated, this, &MemoToolbar::FontNamesCBChange);
+    connect(FontSizeCB, &QComboBox::activated, this, &MemoToolbar::FontSizeCBChange);
+}
+
+QToolButton* MemoToolbar::AddButton(
+    const char* name, const QIcon& picture, const QString& tip, int x)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(x, 0, ButtonWidth, Height);
+    button->setIcon(picture);
+    button->setToolTip(tip);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void MemoToolbar::createStyleButtons()
+{
+    BoldSB = AddButton("BoldSB", MemoGlyphIcon(MemoGlyph::Bold), QStringLiteral("Bold"), 206);
+    ItalicSB
+        = AddButton("ItalicSB", MemoGlyphIcon(MemoGlyph::Italic), QStringLiteral("Italic"), 229);
+    UnderlineSB = AddButton(
+        "UnderlineSB", MemoGlyphIcon(MemoGlyph::Underline), QStringLiteral("Underline"), 252);
+    BulletSB
+        = AddButton("BulletSB", MemoGlyphIcon(MemoGlyph::Bullet), QStringLiteral("Bullets"), 360);
+    connect(BoldSB, &QToolButton::clicked, this, &MemoToolbar::BoldSBClick);
+    connect(ItalicSB, &QToolButton::clicked, this, &MemoToolbar::ItalicSBClick);
+    connect(UnderlineSB, &QToolButton::clicked, this, &MemoToolbar::UnderlineSBClick);
+    connect(BulletSB, &QToolButton::clicked, this, &MemoToolbar::BulletSBClick);
+}
+
+void MemoToolbar::createAlignmentGroup()
+{
+    LeftAlignSB = AddButton(
+        "LeftAlignSB", MemoGlyphIcon(MemoGlyph::AlignLeft), QStringLiteral("Left"), 283);
+    CenterAlignSB = AddButton(
+        "CenterAlignSB", MemoGlyphIcon(MemoGlyph::AlignCenter), QStringLiteral("Center"), 306);
+    RightAlignSB = AddButton(
+        "RightAlignSB", MemoGlyphIcon(MemoGlyph::AlignRight), QStringLiteral("Right"), 329);
+    alignGroup_ = new QButtonGroup(this);
+    alignGroup_->setExclusive(true);
+    // The group's ids are the buttons' Tags: the alignment codes they give.
+    for (const auto& [button, tag] : { std::pair { LeftAlignSB, LeftTag },
+             std::pair { CenterAlignSB, CenterTag }, std::pair { RightAlignSB, RightTag } }) {
+        button->setProperty("Tag", static_cast<int>(tag));
+        alignGroup_->addButton(button, tag);
+    }
+    LeftAlignSB->setChecked(true);
+    connect(alignGroup_, &QButtonGroup::idClicked, this, &MemoToolbar::AlignClick);
+}
+
+void MemoToolbar::createPopupMenu(const QString& name)
+{
+    popupMenu_ = new QMenu(memo_);
+    popupMenu_->setObjectName(name);
+    QAction* copy = popupMenu_->addAction(QStringLiteral("Copy"));
+    copy->setObjectName(QStringLiteral("Copy1"));
+    QAction* paste = popupMenu_->addAction(QStringLiteral("Paste"));
+    paste->setObjectName(QStringLiteral("Paste1"));
+    connect(copy, &QAction::triggered, this, &MemoToolbar::Copy1Click);
+    connect(paste, &QAction::triggered, this, &MemoToolbar::Paste1Click);
+    memo_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A scroll area reports the position in its viewport's coordinates.
+    connect(memo_, &QWidget::customContextMenuRequested, this,
+        [this](QPoint at) { popupMenu_->popup(memo_->viewport()->mapToGlobal(at)); });
+}
+
+void MemoToolbar::FillLists()
+{
+    const QFont font = MemoDefaultFont();
+    FontNamesCB->addItems(ScreenFontNames());
+    ShowEntry(FontNamesCB, font.family());
+    for (int i = 0; i < SizeCount; ++i)
+        FontSizeCB->addItem(QString::number(i + FirstSize));
+    ShowEntry(FontSizeCB, QString::number(font.pointSize()));
+}
+
+void MemoToolbar::SetParagraphChangesAllowed(std::function<bool()> allowed)
+{
+    paragraphChangesAllowed_ = std::move(allowed);
+}
+
+QTextCharFormat MemoToolbar::SelectionFormat() const
+{
+    const QTextCursor cursor = memo_->textCursor();
+    if (!cursor.hasSelection())
+        return memo_->currentCharFormat();
+    QTextCursor first(memo_->document());
+    first.setPosition(cursor.selectionStart() + 1);
+    return first.charFormat();
+}
+
+QFont MemoToolbar::SelectionFont() const
+{
+    return SelectionFormat().font().resolve(memo_->document()->defaultFont());
+}
+
+void MemoToolbar::ApplyCharFormat(const QTextCharFormat& format, bool focusMemo)
+{
+    memo_->mergeCurrentCharFormat(format);
+    if (focusMemo)
+        memo_->setFocus();
+}
+
+void MemoToolbar::FontNamesCBChange(int index)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({ FontNamesCB->itemText(index) });
+    ApplyCharFormat(format, true);
+}
+
+void MemoToolbar::FontSizeCBChange(int index)
+{
+    QTextCharFormat format;
+    format.setFontPointSize(FontSizeCB->itemText(index).toInt());
+    ApplyCharFormat(format, true);
+}
+
+void MemoToolbar::ApplyStyleSet(const QToolButton* clicked)
+{
+    const QFont current = SelectionFont();
+    // The clicked button's flag comes from the button; the others as the selection reports them.
+    const auto flag = [clicked](const QToolButton* button, bool reported) {
+        return button == clicked ? button->isChecked() : reported;
+    };
+    const bool bold = flag(BoldSB, current.bold());
+    const bool italic = flag(ItalicSB, current.italic());
+    const bool underline = flag(UnderlineSB, current.underline());
+    QTextCharFormat set;
+    set.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    set.setFontItalic(italic);
+    set.setFontUnderline(underline);
+    set.setFontStrikeOut(current.strikeOut());
+    ApplyCharFormat(set, false);
+}
+
+void MemoToolbar::BoldSBClick()
+{
+    ApplyStyleSet(BoldSB);
+}
+
+void MemoToolbar::ItalicSBClick()
+{
+    ApplyStyleSet(ItalicSB);
+}
+
+void MemoToolbar::UnderlineSBClick()
+{
+    ApplyStyleSet(UnderlineSB);
+}
+
+void MemoToolbar::AlignClick(int tag)
+{
+    if (paragraphChangesAllowed_ && !paragraphChangesAllowed_())
+        return;
+    memo_->setAlignment(AlignmentOfTag(tag));
+}
+
+void MemoToolbar::BulletSBClick()
+{
+    if (paragraphChangesAllowed_ && !paragraphChangesAllowed_())
+        return;
+    QTextCursor cursor = memo_->textCursor();
+    cursor.beginEditBlock();
+    if (BulletSB->isChecked()) {
+        cursor.createList(QTextListFormat::ListDisc);
+    } else {
+        for (const QTextBlock& block : BlocksOf(cursor)) {
+            if (QTextList* list = block.textList())
+                list->remove(block);
+            // Out of the list the paragraph goes back to the margin, as without bullets.
+            QTextCursor at(block);
+            QTextBlockFormat format = block.blockFormat();
+            format.setIndent(0);
+            at.setBlockFormat(format);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+void MemoToolbar::Memo1SelectionChange()
+{
+    const QFont font = SelectionFont();
+    const QTextCursor cursor = memo_->textCursor();
+    SetDown(BoldSB, font.bold());
+    SetDown(ItalicSB, font.italic());
+    SetDown(UnderlineSB, font.underline());
+    SetDown(BulletSB, cursor.currentList() != nullptr);
+    ShowEntry(FontSizeCB, QString::number(static_cast<int>(font.pointSizeF())));
+    ShowEntry(FontNamesCB, font.family());
+    if (QAbstractButton* button = alignGroup_->button(AlignmentCode(cursor.blockFormat())))
+        SetDown(button, true);
+}
+
+void MemoToolbar::Copy1Click()
+{
+    memo_->copy();
+}
+
+void MemoToolbar::Paste1Click()
+{
+    memo_->paste();
+}
+
+} // namespace tallowin

@@ -1,0 +1,261 @@
+#include "tasks/NewTaskUnit.h"
+
+#include "Application.h"
+#include "MessageBox.h"
+#include "rtf/RtfFile.h"
+#include "store/Calenderclasses.h"
+#include "tasks/DialogParts.h"
+#include "tasks/MemoToolbar.h"
+#include "tasks/OccurrenceGroup.h"
+#include "text/Ansi.h"
+#include "workspace/Workspace.h"
+
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <ctime>
+#include <string>
+
+namespace tallowin {
+
+namespace {
+    std::function<std::int64_t()> clockForTesting;
+
+    std::int64_t SecondsSince1970()
+    {
+        return clockForTesting ? clockForTesting() : static_cast<std::int64_t>(std::time(nullptr));
+    }
+
+    QLabel* AddWrappedLabel(const char* name, const QString& text, QRect where, QWidget* parent)
+    {
+        QLabel* label = AddLabel(name, text, where, parent);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+
+    QPushButton* AddButton(const char* name, const QString& caption, int x, QWidget* parent)
+    {
+        auto* button = new QPushButton(caption, parent);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(x, 506, 75, 25);
+        // Neither button answers Enter.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        return button;
+    }
+} // namespace
+
+TNewTaskForm::TNewTaskForm(QWidget* owner)
+    : QDialog(owner,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("NewTaskForm"));
+    setWindowTitle(QStringLiteral("New Task"));
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(MemoDefaultFont());
+    createNameRow();
+    createMemo();
+    createDateRow();
+    createOccurrence();
+    createButtons();
+    FormCreate();
+}
+
+TNewTaskForm::~TNewTaskForm() = default;
+
+void TNewTaskForm::createNameRow()
+{
+    AddLabel("Label2", QStringLiteral("Task Name"), QRect(8, 8, 100, 14), this);
+    TaskName = new QLineEdit(this);
+    TaskName->setObjectName(QStringLiteral("TaskName"));
+    TaskName->setGeometry(8, 24, 201, 22);
+    TaskName->setMaxLength(static_cast<int>(MaxTaskNameLength));
+    AddLabel("Label5", QStringLiteral("Task ID"), QRect(216, 8, 80, 14), this);
+    ID = new QLabel(this);
+    ID->setObjectName(QStringLiteral("ID"));
+    ID->setGeometry(216, 24, 89, 22);
+    ID->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QLabel* help = AddWrappedLabel("Label6",
+        QStringLiteral("Type in a short name for task in the Task Name box and any detailed "
+                       "information associated with it in the space below."),
+        QRect(312, 4, 178, 60), this);
+    help->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void TNewTaskForm::createMemo()
+{
+    AddLabel("Label3", QStringLiteral("Memo"), QRect(8, 52, 60, 14), this);
+    Memo1 = CreateMemo(this);
+    Memo1->setGeometry(8, 68, 482, 148);
+    toolbar_ = new MemoToolbar(Memo1, QStringLiteral("PopupMenu1"), this);
+    toolbar_->move(8, 220);
+}
+
+void TNewTaskForm::createDateRow()
+{
+    AddLabel("Label1", QStringLiteral("Start on:"), QRect(8, 250, 100, 14), this);
+    DateTimePicker1 = CreateDatePicker("DateTimePicker1", this);
+    DateTimePicker1->setGeometry(8, 266, 113, 22);
+    AddLabel("Label10", QStringLiteral("End on:"), QRect(128, 250, 100, 14), this);
+    DateTimePicker2 = CreateDatePicker("DateTimePicker2", this);
+    DateTimePicker2->setGeometry(128, 266, 113, 22);
+    AddWrappedLabel("Label7",
+        QStringLiteral("Select the date this task will start and end on and then select the "
+                       "type of occurrence in the Occurrence box bellow"),
+        QRect(252, 248, 238, 44), this);
+}
+
+void TNewTaskForm::ConnectKind(OccurrenceKind kind, void (TNewTaskForm::*handler)())
+{
+    // Checking a radio button, also from code, runs its click handler.
+    connect(GroupBox1->Button(kind), &QRadioButton::toggled, this, [this, handler](bool on) {
+        if (on)
+            (this->*handler)();
+    });
+}
+
+void TNewTaskForm::createOccurrence()
+{
+    GroupBox1 = new OccurrenceGroup(DateTimePicker2, this);
+    GroupBox1->setGeometry(8, 296, 482, 204);
+    ConnectKind(OccurrenceKind::Once, &TNewTaskForm::RadioButtonOnceClick);
+    ConnectKind(OccurrenceKind::Daily, &TNewTaskForm::RadioButtonDailyClick);
+    ConnectKind(OccurrenceKind::Weekly, &TNewTaskForm::RadioButtonWeeklyClick);
+    ConnectKind(OccurrenceKind::Monthly, &TNewTaskForm::RadioButtonMonthlyClick);
+    ConnectKind(OccurrenceKind::OnThe, &TNewTaskForm::RadioButtonOnTheClick);
+    ConnectKind(OccurrenceKind::Yearly, &TNewTaskForm::RadioButtonYearlyClick);
+}
+
+void TNewTaskForm::createButtons()
+{
+    SaveBT = AddButton("SaveBT", QStringLiteral("&Save"), 334, this);
+    CancelBT = AddButton("CancelBT", QStringLiteral("&Cancel"), 415, this);
+    connect(SaveBT, &QPushButton::clicked, this, &TNewTaskForm::SaveBTClick);
+    connect(CancelBT, &QPushButton::clicked, this, &TNewTaskForm::CancelBTClick);
+}
+
+void TNewTaskForm::FormCreate()
+{
+    // The clock's second, held in 32 bits as the task file keeps it.
+    taskId_ = FreeTaskId(static_cast<std::int32_t>(SecondsSince1970()));
+    ID->setText(QString::number(taskId_));
+    DateTimePicker1->setDate(DateOfDay(Today()));
+    GroupBox1->SelectFirstEntries();
+    GroupBox1->Button(OccurrenceKind::Once)->setChecked(true);
+    toolbar_->FillLists();
+}
+
+void TNewTaskForm::SetDates(DayNumber start, DayNumber end)
+{
+    DateTimePicker1->setDate(DateOfDay(start));
+    DateTimePicker2->setDate(DateOfDay(end));
+}
+
+void TNewTaskForm::RadioButtonOnceClick()
+{
+    GroupBox1->EnableFor(OccurrenceKind::Once);
+}
+
+void TNewTaskForm::RadioButtonDailyClick()
+{
+    GroupBox1->EnableFor(OccurrenceKind::Daily);
+}
+
+void TNewTaskForm::RadioButtonWeeklyClick()
+{
+    GroupBox1->EnableFor(OccurrenceKind::Weekly);
+}
+
+void TNewTaskForm::RadioButtonMonthlyClick()
+{
+    GroupBox1->EnableFor(OccurrenceKind::Monthly);
+}
+
+void TNewTaskForm::RadioButtonOnTheClick()
+{
+    GroupBox1->EnableFor(OccurrenceKind::OnThe);
+}
+
+void TNewTaskForm::RadioButtonYearlyClick()
+{
+    GroupBox1->EnableFor(OccurrenceKind::Yearly);
+}
+
+void TNewTaskForm::Warn(const QString& text)
+{
+    ShowMessageBox(this, text, QStringLiteral("Warning"), MessageIcon::Warning);
+}
+
+void TNewTaskForm::SaveBTClick()
+{
+    const QString typed = TaskName->text();
+    if (typed.size() < MinNameLength) {
+        Warn(QStringLiteral("Must enter a minimum of 5 characters for a task name"));
+        return;
+    }
+    const std::optional<std::string> name = Utf8ToCp1252(typed.toStdString());
+    if (!name) {
+        Warn(QStringLiteral("The task name holds characters that cannot be stored. Use only "
+                            "letters, digits and signs of Western European languages."));
+        return;
+    }
+    TaskRecord record;
+    record.id = taskId_;
+    record.SetName(*name);
+    record.startDay = DayOfDate(DateTimePicker1->date());
+    record.endDay = DayOfDate(DateTimePicker2->date());
+    GroupBox1->ReadInto(record);
+    cTask* task = AppendTask(record);
+    if (!SaveMemo()) {
+        // Without its memo file the task is withdrawn; Save may be pressed again.
+        RemoveTask(task);
+        return;
+    }
+    SaveTaskFile();
+    accept();
+}
+
+bool TNewTaskForm::SaveMemo()
+{
+    const RtfSaveResult saved = SaveRtfFile(DataPath(std::to_string(taskId_)), *Memo1->document());
+    if (!saved)
+        ShowExceptionBox(saved.message + QStringLiteral("\n") + saved.detail);
+    return saved.ok;
+}
+
+void TNewTaskForm::SaveTaskFile()
+{
+    const FileResult saved = SaveTasks(DataPath("tasks.tsk"));
+    if (!saved)
+        ShowMessageBox(this,
+            QStringLiteral("The task was created, but the task file could not be written:\n%1\n\n"
+                           "It is written again with the next change and when the program "
+                           "closes.")
+                .arg(QString::fromStdString(saved.error)),
+            QStringLiteral("Tallowin"), MessageIcon::Stop);
+}
+
+void TNewTaskForm::CancelBTClick()
+{
+    reject();
+}
+
+void TNewTaskForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TNewTaskForm::SetClockForTesting(std::function<std::int64_t()> clock)
+{
+    clockForTesting = std::move(clock);
+}
+
+} // namespace tallowin

@@ -1,0 +1,47 @@
+// The "Occurrence" group of the task dialogs: the six kinds as radio buttons, the weekday boxes
+// of "Daily" and the two lists of "On the", with the enabled state each kind gives them.
+#pragma once
+
+#include "store/TaskRecord.h"
+
+#include <QGroupBox>
+#include <array>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QRadioButton;
+
+namespace tallowin {
+
+class OccurrenceGroup final : public QGroupBox {
+public:
+    // `endPicker` lies outside the group; the kinds enable and disable it too.
+    OccurrenceGroup(QWidget* endPicker, QWidget* parent);
+
+    QRadioButton* Button(OccurrenceKind kind) const;
+    // Sets the enabled state of the end picker, the weekday boxes and the two lists as
+    // `kind` wants them; changes no value.
+    void EnableFor(OccurrenceKind kind);
+    // Selects the lists' first entries, "1ST" and "Sunday".
+    void SelectFirstEntries();
+    // kind, weekDays, weekOrdinal and ordinalWeekday as the controls show them, enabled or not.
+    void ReadInto(TaskRecord& record) const;
+
+private:
+    void createKindButtons();
+    void createWeekdayBoxes();
+    void createOnTheLists();
+    QComboBox* AddList(const char* name, const QStringList& items, int x, int width);
+
+    QWidget* endPicker_;
+    QButtonGroup* kinds_ = nullptr;
+    std::array<QCheckBox*, 7> weekdayBoxes_ {}; // SunCK .. SatCK
+    QWidget* DaysGroupBox = nullptr;
+    QWidget* GroupBox2 = nullptr;
+    QComboBox* What1ST2ND3RD4TH = nullptr;
+    QComboBox* WhatDay = nullptr;
+};
+
+} // namespace tallowin

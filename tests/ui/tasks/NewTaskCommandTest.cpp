@@ -1,0 +1,193 @@
+// The New Task command of the cells' pop-up menu: the dialog opens on the pressed cell's day,
+// the month's ticks are saved before it opens, and the month is redrawn after it closes.
+#include "BoxRecorder.h"
+#include "MainFormFixture.h"
+#include "TaskDialogSupport.h"
+#include "month/MonthGrid.h"
+#include "store/Calenderclasses.h"
+#include "tasks/DialogParts.h"
+#include "tasks/NewTaskUnit.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace tallowin::testing {
+namespace {
+
+    class NewTaskCommandTest : public MainFormTest {
+    protected:
+        void TearDown() override
+        {
+            TNewTaskForm::SetClockForTesting({});
+            MainFormTest::TearDown();
+        }
+
+        // The cell that shows `day` of the displayed month.
+        int CellOf(int day) const
+        {
+            for (const int cell : ShownCells())
+                if (DayLabel(cell)->text().toInt() == day)
+                    return cell;
+            ADD_FAILURE() << "no cell shows day " << day;
+            return 0;
+        }
+
+        // Right-clicks the cell of `day` and chooses "New Task"; `inDialog` runs while the
+        // dialog is open.
+        void NewTaskOn(int day, std::function<void(TNewTaskForm&)> inDialog)
+        {
+            PressRight(Panel(CellOf(day)));
+            auto* menu = Find<QMenu>("PopupMenu1");
+            auto* item = menu->findChild<QAction*>(QStringLiteral("NewTask1"));
+            ASSERT_TRUE(menu->isVisible());
+            ASSERT_NE(item, nullptr);
+            WhenModalOpens<TNewTaskForm>(std::move(inDialog));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        }
+
+        static QDate DateIn(TNewTaskForm& dialog, const char* picker)
+        {
+            return dialog.findChild<QDateEdit*>(QLatin1String(picker))->date();
+        }
+
+        // The days of the displayed month whose cells list an item starting with `name`.
+        std::vector<int> DaysListing(const QString& name) const
+        {
+            std::vector<int> days;
+            for (const int cell : ShownCells())
+                for (const QString& item : Items(cell))
+                    if (item.startsWith(name))
+                        days.push_back(DayLabel(cell)->text().toInt());
+            return days;
+        }
+    };
+
+    struct DateCase {
+        int year;
+        int month;
+        QDate start;
+        QDate end;
+    };
+
+    TEST_F(NewTaskCommandTest, ShouldOpenOnThePressedCellsDayAndEnd365DaysLater)
+    {
+        OpenForm();
+        for (const DateCase& c : { DateCase { 2008, 1, QDate(2008, 1, 15), QDate(2009, 1, 14) },
+                 DateCase { 2008, 3, QDate(2008, 3, 15), QDate(2009, 3, 15) } }) {
+            ShowMonthOf(c.year, c.month);
+            QDate start;
+            QDate end;
+            NewTaskOn(15, [&](TNewTaskForm& dialog) {
+                start = DateIn(dialog, "DateTimePicker1");
+                end = DateIn(dialog, "DateTimePicker2");
+                dialog.findChild<QPushButton*>(QStringLiteral("CancelBT"))->click();
+            });
+            EXPECT_EQ(start, c.start);
+            EXPECT_EQ(end, c.end);
+        }
+    }
+
+    TEST_F(NewTaskCommandTest, ShouldSaveTheTicksFirstAndRedrawAfterCancelWritingNothingElse)
+    {
+        WriteTaskFile({ EveryDayTask("Stretch", 7) });
+        const std::vector<TaskRecord> tasksBefore = ReadTaskFile(DataFile("Default-tasks.tsk"));
+        OpenForm();
+        ShowMonthOf(2008, 1);
+        const int ticked = CellOf(3);
+        const int selected = CellOf(9);
+        ClickTickBox(ticked, 0);
+        ClickItem(selected, 0);
+        ASSERT_EQ(SelectedItemIndex(selected), 0);
+
+        bool ticksSavedBeforeTheDialog = false;
+        NewTaskOn(9, [&](TNewTaskForm& dialog) {
+            ticksSavedBeforeTheDialog = std::filesystem::exists(DataFile("Default-CK01012008.cks"));
+            dialog.findChild<QPushButton*>(QStringLiteral("CancelBT"))->click();
+        });
+
+        EXPECT_TRUE(ticksSavedBeforeTheDialog);
+        EXPECT_EQ(SelectedItemIndex(selected), -1) << "the month was redrawn";
+        EXPECT_EQ(List(ticked)->item(0)->checkState(), Qt::Checked) << "ticks read back";
+        EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk")).size(), tasksBefore.size());
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry :
+            std::filesystem::directory_iterator(Folder() / "Data"))
+            ++files;
+        EXPECT_EQ(files, 2U) << "the task file and the ticks; no memo";
+    }
+
+    struct ShownCase {
+        const char* title;
+        const char* radioButton;
+        bool uncheckAllWeekdays;
+        std::vector<int> days;
+    };
+
+    void PrintTo(const ShownCase& c, std::ostream* out)
+    {
+        *out << c.title;
+    }
+
+    class NewTaskShownTest : public NewTaskCommandTest,
+                             public ::testing::WithParamInterface<ShownCase> { };
+
+    TEST_P(NewTaskShownTest, ShouldShowTheSavedTaskOnTheDaysItOccurs)
+    {
+        const ShownCase& c = GetParam();
+        TNewTaskForm::SetClockForTesting([] { return 1'200'000'000; });
+        OpenForm();
+        ShowMonthOf(2008, 1);
+        NewTaskOn(15, [&](TNewTaskForm& dialog) {
+            QTest::keyClicks(
+                dialog.findChild<QLineEdit*>(QStringLiteral("TaskName")), QStringLiteral("Review"));
+            ClickIndicator(dialog.findChild<QRadioButton*>(QLatin1String(c.radioButton)));
+            if (c.uncheckAllWeekdays)
+                for (const char* box :
+                    { "SunCK", "MonCK", "TueCK", "WedCK", "ThuCK", "FriCK", "SatCK" })
+                    ClickIndicator(dialog.findChild<QAbstractButton*>(QLatin1String(box)));
+            QTest::mouseClick(
+                dialog.findChild<QPushButton*>(QStringLiteral("SaveBT")), Qt::LeftButton);
+        });
+        EXPECT_EQ(DaysListing(QStringLiteral("Review")), c.days);
+        ASSERT_NE(FindTask(1'200'000'000), nullptr);
+        EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk")).size(), 1U);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Kinds, NewTaskShownTest,
+        ::testing::Values(ShownCase { "OnlyOnce", "RadioButtonOnce", false, { 15 } },
+            ShownCase { "WeeklyOnTuesdays", "RadioButtonWeekly", false, { 15, 22, 29 } },
+            ShownCase { "DailyWithNoWeekday", "RadioButtonDaily", true, {} }),
+        [](const ::testing::TestParamInfo<ShownCase>& info) { return info.param.title; });
+
+    TEST_F(NewTaskCommandTest, ShouldAddNoTaskToACalendarWhoseTaskFileCouldNotBeRead)
+    {
+        const auto taskFile = DataFile("Default-tasks.tsk");
+        {
+            std::ofstream(taskFile, std::ios::binary).put('x');
+        }
+        std::filesystem::resize_file(taskFile, (MaxTaskFileRecords + 1) * TaskRecordSize);
+        BoxRecorder boxes;
+        OpenForm();
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+
+        PressRight(Panel(CellOf(1)));
+        auto* menu = Find<QMenu>("PopupMenu1");
+        // Should a dialog open all the same, close it rather than hang.
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = dynamic_cast<TNewTaskForm*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        menu->findChild<QAction*>(QStringLiteral("NewTask1"))->trigger();
+        menu->hide();
+
+        ASSERT_EQ(boxes.boxes.size(), 2U) << "told, and no dialog opened";
+        EXPECT_EQ(boxes.boxes[1].icon, MessageIcon::Warning);
+        EXPECT_EQ(std::filesystem::file_size(taskFile), (MaxTaskFileRecords + 1) * TaskRecordSize);
+    }
+
+} // namespace
+} // namespace tallowin::testing

@@ -1,0 +1,493 @@
+// The New task dialog on its own, over a temporary calendar: its layout and opening state, the
+// kinds of occurrence and what they enable, and what Save writes, refuses and reports.
+#include "BoxRecorder.h"
+#include "TaskDialogSupport.h"
+#include "rtf/RtfFile.h"
+#include "store/Calenderclasses.h"
+#include "tasks/DialogParts.h"
+#include "tasks/NewTaskUnit.h"
+#include "workspace/Workspace.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <ctime>
+
+namespace tallowin::testing {
+namespace {
+
+    constexpr std::int32_t Second = 1'200'000'000; // 10 January 2008, 21:20 UTC
+    const DayNumber Start = EncodeDate(2008, 1, 15);
+
+    class NewTaskFormTest : public ::testing::Test {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE(folder.isValid());
+            ProgramFolder = folder.path().toStdString();
+            std::filesystem::create_directory(ProgramFolder / "Data");
+            CurrentCalendar = "Default";
+        }
+        void TearDown() override
+        {
+            dialog.reset();
+            TNewTaskForm::SetClockForTesting({});
+            ResetTaskListForTesting();
+            ResetWorkspaceForTesting();
+        }
+
+        void Open()
+        {
+            dialog = std::make_unique<TNewTaskForm>(nullptr);
+            dialog->SetDates(Start, Start + 365);
+            dialog->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        }
+        void OpenAt(std::int64_t second)
+        {
+            TNewTaskForm::SetClockForTesting([second] { return second; });
+            Open();
+        }
+
+    public: // what a user does, also for the steps of the table-driven cases
+        template <typename T> T* Find(const char* name) const
+        {
+            T* found = dialog->findChild<T*>(QLatin1String(name));
+            if (!found)
+                ADD_FAILURE() << "no control " << name;
+            return found;
+        }
+        QWidget* Control(const char* name) const { return Find<QWidget>(name); }
+
+        // Types the name key by key; each key carries its character, any character.
+        void EnterName(const QString& name)
+        {
+            for (const QChar character : name)
+                QTest::sendKeyEvent(QTest::Click, Find<QLineEdit>("TaskName"), Qt::Key_unknown,
+                    QString(character), Qt::NoModifier);
+        }
+        void Choose(const char* radioButton) { ClickIndicator(Find<QRadioButton>(radioButton)); }
+        void Toggle(const char* box) { ClickIndicator(Find<QCheckBox>(box)); }
+        void Save() { QTest::mouseClick(Find<QPushButton>("SaveBT"), Qt::LeftButton); }
+        // Moves a list `downs` entries down with the keyboard.
+        void Pick(const char* list, int downs)
+        {
+            auto* box = Find<QComboBox>(list);
+            box->setFocus();
+            for (int i = 0; i < downs; ++i)
+                QTest::keyClick(box, Qt::Key_Down);
+        }
+
+    protected:
+        std::filesystem::path DataFile(const std::string& name) const
+        {
+            return ProgramFolder / "Data" / ("Default-" + name);
+        }
+        std::vector<TaskRecord> StoredTasks() const { return ReadTaskFile(DataFile("tasks.tsk")); }
+        bool DataFolderIsEmpty() const { return std::filesystem::is_empty(ProgramFolder / "Data"); }
+        int TasksInMemory() const
+        {
+            int count = 0;
+            for (const cTask* t = FirstTask(TaskList); t; t = t->next)
+                ++count;
+            return count;
+        }
+
+        QTemporaryDir folder;
+        BoxRecorder boxes;
+        std::unique_ptr<TNewTaskForm> dialog;
+    };
+
+    TEST_F(NewTaskFormTest, ShouldBeLaidOutAsDesigned)
+    {
+        Open();
+        EXPECT_EQ(dialog->size(), QSize(498, 538));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("New Task"));
+        EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+
+        const std::pair<const char*, const char*> texts[] = {
+            { "Label2", "Task Name" },
+            { "Label5", "Task ID" },
+            { "Label6",
+                "Type in a short name for task in the Task Name box and any detailed information "
+                "associated with it in the space below." },
+            { "Label3", "Memo" },
+            { "Label1", "Start on:" },
+            { "Label10", "End on:" },
+            { "Label7",
+                "Select the date this task will start and end on and then select the type of "
+                "occurrence in the Occurrence box bellow" },
+            { "Label8", "- (choose this option for a single occurrence on the date above)" },
+            { "Label9", "Select what days of the week this task will occur on" },
+            { "Label4", "of each month" },
+        };
+        for (const auto& [name, text] : texts)
+            EXPECT_EQ(Find<QLabel>(name)->text(), QLatin1String(text)) << name;
+        const std::pair<const char*, const char*> captions[] = { { "RadioButtonOnce", "Only Once" },
+            { "RadioButtonDaily", "Daily" }, { "RadioButtonWeekly", "Weekly" },
+            { "RadioButtonMonthly", "Monthly" }, { "RadioButtonOnThe", "On the" },
+            { "RadioButtonYearly", "Yearly" }, { "SunCK", "Sun" }, { "MonCK", "Mon" },
+            { "TueCK", "Tue" }, { "WedCK", "Wed" }, { "ThuCK", "Thu" }, { "FriCK", "Fri" },
+            { "SatCK", "Sat" }, { "SaveBT", "&Save" }, { "CancelBT", "&Cancel" } };
+        for (const auto& [name, caption] : captions)
+            EXPECT_EQ(Find<QAbstractButton>(name)->text(), QLatin1String(caption)) << name;
+        EXPECT_EQ(Find<QGroupBox>("GroupBox1")->title(), QStringLiteral("Occurrence"));
+        EXPECT_EQ(Find<QLineEdit>("TaskName")->maxLength(), 32);
+        EXPECT_FALSE(Find<QPushButton>("SaveBT")->autoDefault());
+        EXPECT_FALSE(Find<QPushButton>("CancelBT")->autoDefault());
+
+        // Top to bottom: the name row, the memo, its bar, the dates, the group, the buttons.
+        const auto top = [this](const char* name) {
+            return Control(name)->mapTo(dialog.get(), QPoint(0, 0)).y();
+        };
+        EXPECT_LT(top("TaskName"), top("Memo1"));
+        EXPECT_LT(top("Memo1"), top("FontNamesCB"));
+        EXPECT_LT(top("FontNamesCB"), top("DateTimePicker1"));
+        EXPECT_EQ(top("DateTimePicker1"), top("DateTimePicker2"));
+        EXPECT_LT(top("DateTimePicker1"), top("GroupBox1"));
+        EXPECT_LT(top("RadioButtonOnce"), top("RadioButtonDaily"));
+        EXPECT_LT(top("RadioButtonDaily"), top("DaysGroupBox"));
+        EXPECT_LT(top("DaysGroupBox"), top("RadioButtonWeekly"));
+        EXPECT_LT(top("RadioButtonMonthly"), top("RadioButtonOnThe"));
+        EXPECT_LT(top("RadioButtonOnThe"), top("RadioButtonYearly"));
+        EXPECT_LT(top("GroupBox1"), top("SaveBT"));
+        for (QWidget* child : dialog->findChildren<QWidget*>()) {
+            if (!child->isVisible() || child->isWindow())
+                continue;
+            const QRect area(child->mapTo(dialog.get(), QPoint(0, 0)), child->size());
+            EXPECT_TRUE(dialog->rect().contains(area)) << child->objectName().toStdString();
+        }
+    }
+
+    TEST_F(NewTaskFormTest, ShouldOpenWithTheCreationSecondAsIdInTheOnlyOnceState)
+    {
+        const std::int64_t before = std::time(nullptr);
+        dialog = std::make_unique<TNewTaskForm>(nullptr);
+        const std::int64_t after = std::time(nullptr);
+
+        const std::int64_t shown = Find<QLabel>("ID")->text().toLongLong();
+        EXPECT_GE(shown, before);
+        EXPECT_LE(shown, after);
+        EXPECT_EQ(dialog->TaskId(), shown);
+        EXPECT_EQ(Find<QDateEdit>("DateTimePicker1")->date(), QDate::currentDate());
+        EXPECT_TRUE(Find<QRadioButton>("RadioButtonOnce")->isChecked());
+        EXPECT_FALSE(Control("DateTimePicker2")->isEnabled());
+        for (const char* box : { "SunCK", "MonCK", "TueCK", "WedCK", "ThuCK", "FriCK", "SatCK" }) {
+            EXPECT_TRUE(Find<QCheckBox>(box)->isChecked()) << box;
+            EXPECT_FALSE(Control(box)->isEnabled()) << box;
+        }
+        EXPECT_EQ(Find<QComboBox>("What1ST2ND3RD4TH")->currentText(), QStringLiteral("1ST"));
+        EXPECT_EQ(Find<QComboBox>("WhatDay")->currentText(), QStringLiteral("Sunday"));
+        EXPECT_FALSE(Control("What1ST2ND3RD4TH")->isEnabled());
+        EXPECT_FALSE(Control("WhatDay")->isEnabled());
+        EXPECT_TRUE(Find<QLineEdit>("TaskName")->text().isEmpty());
+        EXPECT_TRUE(Find<QTextEdit>("Memo1")->document()->isEmpty());
+    }
+
+    struct EnabledCase {
+        const char* radioButton;
+        bool endPicker;
+        bool weekdays;
+        bool lists;
+    };
+
+    TEST_F(NewTaskFormTest, ShouldEnableWhatTheChosenKindUsesAndChangeNoValue)
+    {
+        Open();
+        Choose("RadioButtonDaily");
+        Toggle("MonCK"); // a value to see that no kind changes it
+        const EnabledCase cases[] = {
+            { "RadioButtonDaily", true, true, false },
+            { "RadioButtonWeekly", true, false, false },
+            { "RadioButtonMonthly", true, false, false },
+            { "RadioButtonOnThe", true, false, true },
+            { "RadioButtonYearly", true, false, false },
+            { "RadioButtonOnce", false, false, false },
+        };
+        for (const EnabledCase& c : cases) {
+            Choose(c.radioButton);
+            EXPECT_TRUE(Find<QRadioButton>(c.radioButton)->isChecked()) << c.radioButton;
+            EXPECT_EQ(Control("DateTimePicker2")->isEnabled(), c.endPicker) << c.radioButton;
+            for (const char* box : { "SunCK", "MonCK", "SatCK" })
+                EXPECT_EQ(Control(box)->isEnabled(), c.weekdays) << c.radioButton << box;
+            EXPECT_EQ(Control("What1ST2ND3RD4TH")->isEnabled(), c.lists) << c.radioButton;
+            EXPECT_EQ(Control("WhatDay")->isEnabled(), c.lists) << c.radioButton;
+        }
+        EXPECT_FALSE(Find<QCheckBox>("MonCK")->isChecked());
+        EXPECT_TRUE(Find<QCheckBox>("SunCK")->isChecked());
+        EXPECT_EQ(Find<QComboBox>("WhatDay")->currentText(), QStringLiteral("Sunday"));
+        EXPECT_EQ(Find<QDateEdit>("DateTimePicker2")->date(), DateOfDay(Start + 365));
+    }
+
+    struct NameCase {
+        const char* name;
+        bool saved;
+    };
+
+    TEST_F(NewTaskFormTest, ShouldWarnAboutNamesShorterThanFiveCharactersSpacesCounting)
+    {
+        for (const NameCase c : { NameCase { "Dent", false }, NameCase { "Teeth", true },
+                 NameCase { "     ", true } }) {
+            SCOPED_TRACE(c.name);
+            boxes.boxes.clear();
+            Open();
+            EnterName(QLatin1String(c.name));
+            Save();
+            if (c.saved) {
+                EXPECT_TRUE(boxes.boxes.empty());
+                EXPECT_FALSE(dialog->isVisible());
+                ASSERT_EQ(StoredTasks().size(), 1U);
+                EXPECT_EQ(StoredTasks()[0].Name(), c.name);
+            } else {
+                ASSERT_EQ(boxes.boxes.size(), 1U);
+                const MessageBoxRequest& box = boxes.boxes[0];
+                EXPECT_EQ(box.text,
+                    QStringLiteral("Must enter a minimum of 5 characters for a task name"));
+                EXPECT_EQ(box.caption, QStringLiteral("Warning"));
+                EXPECT_EQ(box.icon, MessageIcon::Warning);
+                EXPECT_EQ(box.buttons, MessageButtons::Ok);
+                EXPECT_EQ(box.owner, dialog.get());
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_EQ(Find<QLineEdit>("TaskName")->text(), QLatin1String(c.name));
+                EXPECT_TRUE(DataFolderIsEmpty());
+                EXPECT_EQ(TaskList, nullptr);
+            }
+            dialog.reset();
+            ResetTaskListForTesting();
+            std::filesystem::remove(DataFile("tasks.tsk"));
+        }
+    }
+
+    TEST_F(NewTaskFormTest, ShouldRefuseANameThatWindows1252CannotHoldAndStoreOneItCan)
+    {
+        Open();
+        EnterName(QStringLiteral("Snowman \u2603 day"));
+        Save();
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("Warning"));
+        EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Warning);
+        EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("cannot be stored")));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(DataFolderIsEmpty());
+        EXPECT_EQ(TaskList, nullptr);
+
+        Find<QLineEdit>("TaskName")->clear();
+        EnterName(QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e"));
+        Save();
+        ASSERT_EQ(StoredTasks().size(), 1U);
+        EXPECT_EQ(StoredTasks()[0].Name(),
+            "Cr\xe8me br\xfbl\xe9"
+            "e");
+    }
+
+    struct RecordCase {
+        const char* title;
+        std::function<void(NewTaskFormTest&)> steps;
+        OccurrenceKind kind;
+        std::uint8_t weekDays;
+        std::int8_t weekOrdinal;
+        std::int8_t ordinalWeekday;
+    };
+
+    class SavedRecordTest : public NewTaskFormTest,
+                            public ::testing::WithParamInterface<RecordCase> { };
+
+    void PrintTo(const RecordCase& c, std::ostream* out)
+    {
+        *out << c.title;
+    }
+
+    TEST_P(SavedRecordTest, ShouldSaveTheFieldsAsTheControlsShowThem)
+    {
+        const RecordCase& c = GetParam();
+        OpenAt(Second);
+        EnterName(QStringLiteral("Water the plants"));
+        c.steps(*this);
+        Save();
+
+        ASSERT_TRUE(boxes.boxes.empty());
+        const std::vector<TaskRecord> stored = StoredTasks();
+        ASSERT_EQ(stored.size(), 1U);
+        const TaskRecord& r = stored[0];
+        EXPECT_EQ(r.id, Second);
+        EXPECT_EQ(r.Name(), "Water the plants");
+        EXPECT_EQ(r.startDay, Start);
+        EXPECT_EQ(r.endDay, Start + 365) << "also for Only Once, from the disabled picker";
+        EXPECT_EQ(r.kind, static_cast<std::int8_t>(c.kind));
+        EXPECT_EQ(r.weekDays, c.weekDays);
+        EXPECT_EQ(r.weekOrdinal, c.weekOrdinal);
+        EXPECT_EQ(r.ordinalWeekday, c.ordinalWeekday);
+        EXPECT_EQ(r.reservedInt, 0);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Kinds, SavedRecordTest,
+        ::testing::Values(RecordCase { "OnlyOnceKeepsTheEndDate", [](NewTaskFormTest&) {},
+                              OccurrenceKind::Once, 127, 1, 1 },
+            RecordCase { "WeeklyWithUntouchedBoxes",
+                [](NewTaskFormTest& t) { t.Choose("RadioButtonWeekly"); }, OccurrenceKind::Weekly,
+                127, 1, 1 },
+            RecordCase { "DailyWithNoBox",
+                [](NewTaskFormTest& t) {
+                    t.Choose("RadioButtonDaily");
+                    for (const char* box :
+                        { "SunCK", "MonCK", "TueCK", "WedCK", "ThuCK", "FriCK", "SatCK" })
+                        t.Toggle(box);
+                },
+                OccurrenceKind::Daily, 0, 1, 1 },
+            RecordCase { "DailyWithoutSundayThenWeekly",
+                [](NewTaskFormTest& t) {
+                    t.Choose("RadioButtonDaily");
+                    t.Toggle("SunCK");
+                    t.Choose("RadioButtonWeekly");
+                },
+                OccurrenceKind::Weekly, 126, 1, 1 },
+            RecordCase { "OnTheSecondTuesday",
+                [](NewTaskFormTest& t) {
+                    t.Choose("RadioButtonOnThe");
+                    t.Pick("What1ST2ND3RD4TH", 1);
+                    t.Pick("WhatDay", 2);
+                },
+                OccurrenceKind::OnThe, 127, 2, 3 },
+            RecordCase { "MonthlyAndYearly",
+                [](NewTaskFormTest& t) {
+                    t.Choose("RadioButtonMonthly");
+                    t.Choose("RadioButtonYearly");
+                },
+                OccurrenceKind::Yearly, 127, 1, 1 }),
+        [](const ::testing::TestParamInfo<RecordCase>& info) { return info.param.title; });
+
+    TEST_F(NewTaskFormTest, ShouldLeaveTheSundayBoxUncheckedAndDisabledAfterDailyThenWeekly)
+    {
+        Open();
+        Choose("RadioButtonDaily");
+        Toggle("SunCK");
+        Choose("RadioButtonWeekly");
+        EXPECT_FALSE(Find<QCheckBox>("SunCK")->isChecked());
+        EXPECT_FALSE(Control("SunCK")->isEnabled());
+    }
+
+    TEST_F(NewTaskFormTest, ShouldWriteTheFormattedMemoToTheFileNamedByTheId)
+    {
+        OpenAt(Second);
+        EnterName(QStringLiteral("Call the bank"));
+        auto* memo = Find<QTextEdit>("Memo1");
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("Ask for "));
+        QTest::mouseClick(Find<QAbstractButton>("BoldSB"), Qt::LeftButton);
+        QTest::keyClicks(memo, QStringLiteral("Anna"));
+        Save();
+
+        QTextDocument written;
+        ASSERT_TRUE(LoadRtfFile(DataFile("1200000000"), written));
+        EXPECT_EQ(written.toPlainText(), QStringLiteral("Ask for Anna"));
+        QTextCursor at(&written);
+        at.setPosition(2);
+        EXPECT_NE(at.charFormat().fontWeight(), QFont::Bold);
+        at.setPosition(10);
+        EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+    }
+
+    TEST_F(NewTaskFormTest, ShouldWriteAnEmptyMemoToo)
+    {
+        OpenAt(Second);
+        EnterName(QStringLiteral("No memo here"));
+        Save();
+        QTextDocument written;
+        ASSERT_TRUE(LoadRtfFile(DataFile("1200000000"), written));
+        EXPECT_TRUE(written.toPlainText().isEmpty());
+    }
+
+    TEST_F(NewTaskFormTest, ShouldTakeTheNextFreeIdWhenTheSecondIsTaken)
+    {
+        AppendTask(TaskRecord { .id = Second });
+        AppendTask(TaskRecord { .id = Second + 1 });
+        OpenAt(Second);
+        EXPECT_EQ(Find<QLabel>("ID")->text(), QStringLiteral("1200000002"));
+        EnterName(QStringLiteral("Third in a second"));
+        Save();
+        const std::vector<TaskRecord> stored = StoredTasks();
+        ASSERT_EQ(stored.size(), 3U);
+        EXPECT_EQ(stored[2].id, Second + 2);
+        EXPECT_TRUE(std::filesystem::exists(DataFile("1200000002")));
+    }
+
+    TEST_F(NewTaskFormTest, ShouldWithdrawTheTaskWhenItsMemoCannotBeWrittenAndSaveItOnceOnRetry)
+    {
+        // A folder where the memo file should go: the memo cannot be written.
+        std::filesystem::create_directory(DataFile("1200000000"));
+        OpenAt(Second);
+        EnterName(QStringLiteral("Memo trouble"));
+        Save();
+
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("Cannot create file ")
+            + QString::fromStdString(DataFile("1200000000").string())));
+        EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Stop);
+        EXPECT_EQ(TaskList, nullptr) << "the task is withdrawn";
+        EXPECT_FALSE(std::filesystem::exists(DataFile("tasks.tsk")));
+        EXPECT_TRUE(dialog->isVisible());
+
+        std::filesystem::remove(DataFile("1200000000"));
+        Save();
+        EXPECT_EQ(TasksInMemory(), 1);
+        const std::vector<TaskRecord> stored = StoredTasks();
+        ASSERT_EQ(stored.size(), 1U);
+        EXPECT_EQ(stored[0].id, Second);
+        EXPECT_TRUE(std::filesystem::is_regular_file(DataFile("1200000000")));
+        EXPECT_FALSE(dialog->isVisible());
+    }
+
+    TEST_F(NewTaskFormTest, ShouldReportATaskFileThatCannotBeWrittenWithItsPathAndReason)
+    {
+        std::filesystem::create_directory(DataFile("tasks.tsk"));
+        OpenAt(Second);
+        EnterName(QStringLiteral("Kept in memory"));
+        Save();
+
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        const QString text = boxes.boxes[0].text;
+        EXPECT_TRUE(text.contains(QString::fromStdString(DataFile("tasks.tsk").string())))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("directory"), Qt::CaseInsensitive))
+            << "the system's reason: " << text.toStdString();
+        EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Stop);
+        EXPECT_EQ(TasksInMemory(), 1) << "written with the next change or on close";
+        EXPECT_TRUE(std::filesystem::is_regular_file(DataFile("1200000000")));
+        EXPECT_FALSE(dialog->isVisible());
+    }
+
+    TEST_F(NewTaskFormTest, ShouldCloseWithoutWritingOnCancelOrTheCloseBoxButNotOnEscape)
+    {
+        Open();
+        EnterName(QStringLiteral("Never saved"));
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        QTest::keyClick(Find<QLineEdit>("TaskName"), Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible()) << "neither Escape nor Enter closes the dialog";
+
+        QTest::mouseClick(Find<QPushButton>("CancelBT"), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+
+        Open();
+        EnterName(QStringLiteral("Never saved either"));
+        EXPECT_TRUE(dialog->close());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+
+        EXPECT_TRUE(DataFolderIsEmpty());
+        EXPECT_EQ(TaskList, nullptr);
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
+
+} // namespace
+} // namespace tallowin::testing
