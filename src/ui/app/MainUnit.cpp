@@ -5,6 +5,7 @@
 #include "app/SplashUnit.h"
 #include "month/MonthGrid.h"
 #include "store/Calenderclasses.h"
+#include "tasks/NewTaskUnit.h"
 #include "text/Ansi.h"
 #include "workspace/Workspace.h"
 
@@ -102,7 +103,8 @@ void TMainForm::createCellMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    AddMenuItem(PopupMenu1, "NewTask1", QStringLiteral("New Task"));
+    connect(AddMenuItem(PopupMenu1, "NewTask1", QStringLiteral("New Task")), &QAction::triggered,
+        this, &TMainForm::NewTask1Click);
     AddMenuItem(PopupMenu1, "N1", QStringLiteral("-"));
     ShowDay1 = AddMenuItem(PopupMenu1, "ShowDay1", QStringLiteral("View Day"));
     AddMenuItem(PopupMenu1, "ViewselectedTask1", QStringLiteral("View selected Task"));
@@ -196,6 +198,28 @@ bool TMainForm::FormClose()
     if (TaskList)
         TaskList = FreeTasks(TaskList);
     return true;
+}
+
+void TMainForm::NewTask1Click()
+{
+    if (taskFileRefused_) {
+        // Saving the new task would replace the file that could not be read.
+        ShowMessageBox(this,
+            QStringLiteral("The tasks of this calendar could not be read, so no task can be "
+                           "added to it until the program is started again."),
+            QStringLiteral("Tallowin"), MessageIcon::Warning);
+        return;
+    }
+    if (!SaveTicks())
+        return;
+    const int day = DayCell[static_cast<std::size_t>(SelectedCell)].label->text().toInt();
+    const DayNumber start = DayOf(DisplayedMonth) + day - 1;
+    {
+        TNewTaskForm dialog(this);
+        dialog.SetDates(start, start + 365);
+        dialog.exec();
+    }
+    ShowMonth(DisplayedMonth);
 }
 
 void TMainForm::FormDestroy()

@@ -42,6 +42,7 @@ public:
     void MonthNextBTClick();
     void ToDayClick();
     void PopupMenu1Popup();
+    void NewTask1Click();
     void ShowDay1Click();
     // The family PanelNMouseDown, LabelNMouseDown and CheckListBoxNMouseDown of cell N - 1.
     void CellMouseDown(int cell);
