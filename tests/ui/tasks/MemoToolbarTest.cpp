@@ -178,6 +178,8 @@ namespace {
         Click("ItalicSB");
         Type(QStringLiteral("italic"));
         Select(0, 12);
+        ASSERT_FALSE(FormatAt(0).fontItalic());
+        ASSERT_TRUE(FormatAt(11).fontItalic());
 
         Click("BoldSB");
 

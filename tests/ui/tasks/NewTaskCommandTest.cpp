@@ -3,6 +3,7 @@
 #include "BoxRecorder.h"
 #include "MainFormFixture.h"
 #include "TaskDialogSupport.h"
+#include "io/WholeFile.h"
 #include "month/MonthGrid.h"
 #include "store/Calenderclasses.h"
 #include "tasks/DialogParts.h"
@@ -163,6 +164,42 @@ namespace {
             ShownCase { "DailyWithNoWeekday", "RadioButtonDaily", true, {} }),
         [](const ::testing::TestParamInfo<ShownCase>& info) { return info.param.title; });
 
+    // Closes a New task dialog that opens against the test's expectation, rather than hang;
+    // the flag tells whether one opened.
+    std::shared_ptr<bool> CloseAnyNewTaskDialogSoon()
+    {
+        auto opened = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [opened] {
+            if (auto* dialog = dynamic_cast<TNewTaskForm*>(QApplication::activeModalWidget())) {
+                *opened = true;
+                dialog->reject();
+            }
+        });
+        return opened;
+    }
+
+    TEST_F(NewTaskCommandTest, ShouldOpenNoDialogWhenTheTicksCannotBeSaved)
+    {
+        WriteTaskFile({ EveryDayTask("Stretch", 7) });
+        OpenForm();
+        ShowMonthOf(2008, 1);
+        ClickTickBox(CellOf(3), 0);
+        BoxRecorder boxes;
+        SetWriteFailureAfterForTesting(0);
+
+        PressRight(Panel(CellOf(9)));
+        auto* menu = Find<QMenu>("PopupMenu1");
+        const auto dialogOpened = CloseAnyNewTaskDialogSoon();
+        menu->findChild<QAction*>(QStringLiteral("NewTask1"))->trigger();
+        menu->hide();
+        SetWriteFailureAfterForTesting(std::nullopt);
+
+        EXPECT_FALSE(*dialogOpened);
+        ASSERT_EQ(boxes.boxes.size(), 1U) << "the failed save is told";
+        EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Stop);
+        EXPECT_EQ(List(CellOf(3))->item(0)->checkState(), Qt::Checked) << "the tick stays";
+    }
+
     TEST_F(NewTaskCommandTest, ShouldAddNoTaskToACalendarWhoseTaskFileCouldNotBeRead)
     {
         const auto taskFile = DataFile("Default-tasks.tsk");
@@ -176,15 +213,12 @@ namespace {
 
         PressRight(Panel(CellOf(1)));
         auto* menu = Find<QMenu>("PopupMenu1");
-        // Should a dialog open all the same, close it rather than hang.
-        QTimer::singleShot(0, [] {
-            if (auto* dialog = dynamic_cast<TNewTaskForm*>(QApplication::activeModalWidget()))
-                dialog->reject();
-        });
+        const auto dialogOpened = CloseAnyNewTaskDialogSoon();
         menu->findChild<QAction*>(QStringLiteral("NewTask1"))->trigger();
         menu->hide();
 
-        ASSERT_EQ(boxes.boxes.size(), 2U) << "told, and no dialog opened";
+        EXPECT_FALSE(*dialogOpened);
+        ASSERT_EQ(boxes.boxes.size(), 2U) << "the user is told why";
         EXPECT_EQ(boxes.boxes[1].icon, MessageIcon::Warning);
         EXPECT_EQ(std::filesystem::file_size(taskFile), (MaxTaskFileRecords + 1) * TaskRecordSize);
     }
