@@ -94,6 +94,8 @@ namespace {
                     { "\u041f", { "Arial Cyr", 10 } },
                     { "\u03b1", { "Arial Greek", 10 } },
                 } },
+            { "cp932.rtf", { { u"\u3042\u3044 \u30c6\u30b9\u30c8"_qs } },
+                { { "\u3042", { u"\uff2d\uff33 \u30b4\u30b7\u30c3\u30af"_qs, 10 } } } },
             { "unicode_uc.rtf", { { u"A\u0394BC\u03b5DE\u03bbFG\U0001F600H"_qs } }, {} },
             { "nested.rtf", { { "abcdefg visible" } },
                 {
