@@ -91,7 +91,8 @@ namespace {
     private:
         void CollectTables();
         int FontIndex(const QString& family);
-        RunAttributes AttributesOf(const QTextCharFormat& format);
+        RunAttributes AttributesOf(int formatIndex);
+        RunAttributes Resolve(const QTextCharFormat& format);
         void WriteHeader();
         void WriteParagraph(const QTextBlock& block);
         void WriteParagraphStart(const QTextBlock& block);
@@ -105,6 +106,8 @@ namespace {
         void WriteCharacter(char16_t c);
 
         const QTextDocument& document_;
+        const QList<QTextFormat> formats_; // the document's formats, by index
+        QHash<int, RunAttributes> attributes_; // resolved formats, by index
         QString defaultFamily_;
         double defaultPoints_ = 12;
         QStringList fonts_;
@@ -119,6 +122,7 @@ namespace {
 
     Writer::Writer(const QTextDocument& document)
         : document_(document)
+        , formats_(document.allFormats())
         , defaultFamily_(document.defaultFont().family())
     {
         if (document.defaultFont().pointSizeF() > 0)
@@ -142,9 +146,9 @@ namespace {
         for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
             const QTextList* list = block.textList();
             bullets = bullets || (list && !NumberingWord(list->format().style()));
-            AttributesOf(block.charFormat());
+            AttributesOf(block.charFormatIndex());
             for (auto it = block.begin(); !it.atEnd(); ++it)
-                AttributesOf(it.fragment().charFormat());
+                AttributesOf(it.fragment().charFormatIndex());
         }
         if (bullets) { // after the text fonts, which keep their numbers
             symbolFont_ = static_cast<int>(fonts_.size());
@@ -163,8 +167,21 @@ namespace {
         return index;
     }
 
+    // Runs share their document's formats: each format is resolved once.
+    RunAttributes Writer::AttributesOf(int formatIndex)
+    {
+        auto found = attributes_.constFind(formatIndex);
+        if (found == attributes_.constEnd()) {
+            const QTextCharFormat format = formatIndex >= 0 && formatIndex < formats_.size()
+                ? formats_[formatIndex].toCharFormat()
+                : QTextCharFormat();
+            found = attributes_.insert(formatIndex, Resolve(format));
+        }
+        return *found;
+    }
+
     // Registers the run's font and colour in the tables on the way.
-    RunAttributes Writer::AttributesOf(const QTextCharFormat& format)
+    RunAttributes Writer::Resolve(const QTextCharFormat& format)
     {
         RunAttributes run;
         run.font = FontIndex(FamilyOf(format, defaultFamily_));
@@ -218,14 +235,16 @@ namespace {
         bool empty = true;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().isImageFormat())
+            const int formatIndex = fragment.charFormatIndex();
+            if (formatIndex >= 0 && formatIndex < formats_.size()
+                && formats_[formatIndex].isImageFormat())
                 continue;
-            WriteAttributes(AttributesOf(fragment.charFormat()));
+            WriteAttributes(AttributesOf(formatIndex));
             WriteText(fragment.text());
             empty = false;
         }
         if (empty)
-            WriteAttributes(AttributesOf(block.charFormat()));
+            WriteAttributes(AttributesOf(block.charFormatIndex()));
         WriteWord("\\par");
         out_.append("\r\n");
         needDelimiter_ = false;
