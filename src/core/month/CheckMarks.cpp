@@ -50,7 +50,7 @@ std::vector<CheckMarkRecord> CollectCheckMarks(const CellListsView& lists)
     for (int cell = 0; cell < CellCount; ++cell)
         for (int item = 0, n = lists.ItemCount(cell); item < n; ++item)
             if (lists.IsChecked(cell, item))
-                records.push_back({ cell, TaskIdOfItem(lists.Text(cell, item)) });
+                records.push_back({ cell, lists.TaskId(cell, item) });
     return records;
 }
 
@@ -65,7 +65,7 @@ void ApplyCheckMarks(CellListsView& lists, std::span<const CheckMarkRecord> reco
         const auto cell = static_cast<std::size_t>(r.cell);
         if (!indexed[cell]) {
             for (int item = lists.ItemCount(r.cell) - 1; item >= 0; --item)
-                firstItemOfId[cell][TaskIdOfItem(lists.Text(r.cell, item))] = item;
+                firstItemOfId[cell][lists.TaskId(r.cell, item)] = item;
             indexed[cell] = true;
         }
         if (const auto found = firstItemOfId[cell].find(r.taskId);

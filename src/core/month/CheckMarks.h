@@ -29,6 +29,9 @@ public:
     virtual ~CellListsView() = default;
     virtual int ItemCount(int cell) const = 0;
     virtual std::string Text(int cell, int item) const = 0; // an ItemText
+    // TaskIdOfItem of the item's text; a view that keeps the id beside the text may give it
+    // without building the text.
+    virtual std::int32_t TaskId(int cell, int item) const { return TaskIdOfItem(Text(cell, item)); }
     virtual bool IsChecked(int cell, int item) const = 0;
     virtual void SetChecked(int cell, int item, bool checked) = 0;
 };
