@@ -77,8 +77,8 @@ namespace {
             EXPECT_EQ(red, redLabels.count(cell + 1) == 1);
         }
         const CheckListBox* list = List(6);
-        ASSERT_EQ(list->count(), 1);
-        EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 13);
+        ASSERT_EQ(list->Count(), 1);
+        EXPECT_EQ(list->ItemRect(0).height(), 13);
     }
 
     struct MenuItem {

@@ -72,7 +72,7 @@ namespace {
     TEST_F(SelectionTest, ShouldLeaveTheSelectedItemAsItWasOnARightClick)
     {
         ClickItem(A, 0);
-        const QRect second = List(A)->visualItemRect(List(A)->item(1));
+        const QRect second = List(A)->ItemRect(1);
         EXPECT_EQ(TaskCommandsAfterRightClick(List(A)->viewport(), second.center()), enabled);
         EXPECT_EQ(SelectedItemIndex(A), 0);
     }
@@ -84,7 +84,7 @@ namespace {
         EXPECT_EQ(SelectedItemIndex(A), -1);
         EXPECT_EQ(SelectedItemIndex(B), 1);
         EXPECT_EQ(SelectedCell, B);
-        EXPECT_EQ(List(A)->item(0)->checkState(), Qt::Unchecked) << "selection is not a tick";
+        EXPECT_FALSE(List(A)->IsChecked(0)) << "selection is not a tick";
     }
 
     TEST_F(SelectionTest, ShouldSelectTheCellOnAPressOfAnyButton)
@@ -100,7 +100,7 @@ namespace {
     TEST_F(SelectionTest, ShouldAskForTheDayFromEveryPartOfACell)
     {
         QSignalSpy dayCommand(Find<QAction>("ShowDay1"), &QAction::triggered);
-        const QRect item = List(B)->visualItemRect(List(B)->item(0));
+        const QRect item = List(B)->ItemRect(0);
         const QPoint emptyArea(20, List(B)->viewport()->height() - 5);
         const std::vector<std::pair<QWidget*, QPoint>> places { { Panel(A), PanelOnly },
             { DayLabel(A), {} }, { List(B)->viewport(), emptyArea },

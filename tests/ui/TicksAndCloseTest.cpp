@@ -29,11 +29,12 @@ namespace {
     std::vector<int> TickedCells()
     {
         std::vector<int> cells;
-        for (int cell = 0; cell < CellCount; ++cell)
-            for (int row = 0; row < DayCell[static_cast<std::size_t>(cell)].list->count(); ++row)
-                if (DayCell[static_cast<std::size_t>(cell)].list->item(row)->checkState()
-                    == Qt::Checked)
+        for (int cell = 0; cell < CellCount; ++cell) {
+            const CheckListBox* list = DayCell[static_cast<std::size_t>(cell)].list;
+            for (int row = 0; row < list->Count(); ++row)
+                if (list->IsChecked(row))
                     cells.push_back(cell);
+        }
         return cells;
     }
 
@@ -127,7 +128,7 @@ namespace {
         OpenForm();
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - "));
         ShowMonthOf(2007, 8);
-        ASSERT_EQ(List(Cell3rdAugust2007)->count(), 1);
+        ASSERT_EQ(List(Cell3rdAugust2007)->Count(), 1);
         ClickTickBox(Cell3rdAugust2007, 0);
         Click(Find<QPushButton>("MonthNextBT"));
         EXPECT_TRUE(std::filesystem::exists(DataFile("-CK08012007.cks")));
@@ -143,7 +144,7 @@ namespace {
         OpenForm();
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Work"));
         ShowMonthOf(2007, 8);
-        EXPECT_EQ(List(Cell3rdAugust2007)->count(), 1);
+        EXPECT_EQ(List(Cell3rdAugust2007)->Count(), 1);
     }
 
     TEST_F(TicksTest, ShouldReportTicksThatCannotBeSavedAndKeepThemOnScreen)

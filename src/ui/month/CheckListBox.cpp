@@ -2,19 +2,79 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHash>
+#include <QPainter>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 namespace tallowin {
 
 namespace {
-    class FixedHeightDelegate final : public QStyledItemDelegate {
+    // Paints an item as the style's item views do (background, selection, tick box), with the
+    // text laid out once per task and kept: the grid shows the same few texts on many days, and
+    // laying out every item's text at each paint costs most of a frame.
+    class CheckItemDelegate final : public QStyledItemDelegate {
     public:
         using QStyledItemDelegate::QStyledItemDelegate;
-        QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+
+        QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
         {
-            return { QStyledItemDelegate::sizeHint(option, index).width(),
-                CheckListBox::ItemHeight };
+            return { option.rect.width(), CheckListBox::ItemHeight };
         }
+
+        void paint(QPainter* painter, const QStyleOptionViewItem& option,
+            const QModelIndex& index) const override
+        {
+            QStyleOptionViewItem item = option;
+            initStyleOption(&item, index);
+            const QWidget* widget = item.widget;
+            const QStyle* style = widget ? widget->style() : QApplication::style();
+            const QString text = item.text;
+            item.text.clear();
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
+
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &item, widget) + 1;
+            const QSize box(style->pixelMetric(QStyle::PM_IndicatorWidth, &item, widget),
+                style->pixelMetric(QStyle::PM_IndicatorHeight, &item, widget));
+            QStyleOptionViewItem tick = item;
+            tick.rect = QRect(QPoint(item.rect.left() + margin,
+                                  item.rect.top() + (item.rect.height() - box.height()) / 2),
+                box);
+            tick.state &= ~QStyle::State_HasFocus;
+            tick.state |= item.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &tick, painter, widget);
+
+            const bool selected = item.state & QStyle::State_Selected;
+            painter->setPen(
+                item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+            painter->setFont(item.font);
+            const QStaticText& laidOut = LaidOut(text, item.font);
+            const int x = tick.rect.right() + 1 + 2 * margin;
+            const int y
+                = item.rect.top() + (item.rect.height() - qRound(laidOut.size().height())) / 2;
+            painter->save();
+            painter->setClipRect(item.rect, Qt::IntersectClip);
+            painter->drawStaticText(x, y, laidOut);
+            painter->restore();
+        }
+
+    private:
+        const QStaticText& LaidOut(const QString& text, const QFont& font) const
+        {
+            constexpr qsizetype MaxKept = 4096; // a few screens of distinct tasks
+            if (texts_.size() >= MaxKept)
+                texts_.clear();
+            auto found = texts_.find(text);
+            if (found == texts_.end()) {
+                QStaticText laidOut(text);
+                laidOut.setTextFormat(Qt::PlainText);
+                laidOut.prepare({}, font);
+                found = texts_.insert(text, laidOut);
+            }
+            return *found;
+        }
+
+        mutable QHash<QString, QStaticText> texts_;
     };
 
     bool FocusMovedWithinWindow(const QWidget* from, Qt::FocusReason reason)
@@ -27,29 +87,88 @@ namespace {
     }
 } // namespace
 
+int CheckListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(items_.size());
+}
+
+QVariant CheckListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const CheckListItem& item = At(index.row());
+    if (role == Qt::DisplayRole)
+        return item.text;
+    if (role == Qt::CheckStateRole)
+        return item.checked ? Qt::Checked : Qt::Unchecked;
+    return {};
+}
+
+bool CheckListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= rowCount())
+        return false;
+    SetChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+}
+
+void CheckListModel::Assign(std::vector<CheckListItem> items)
+{
+    if (items.empty() && items_.empty())
+        return;
+    beginResetModel();
+    items_ = std::move(items);
+    endResetModel();
+}
+
+void CheckListModel::SetChecked(int row, bool checked)
+{
+    items_.at(static_cast<std::size_t>(row)).checked = checked;
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, { Qt::CheckStateRole });
+}
+
 CheckListBox::CheckListBox(std::function<void()> onExit, QWidget* parent)
-    : QListWidget(parent)
+    : QListView(parent)
+    , model_(new CheckListModel(this))
     , onExit_(std::move(onExit))
 {
+    setModel(model_);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
     setTextElideMode(Qt::ElideNone); // long names are cut at the edge, not shortened
-    setItemDelegate(new FixedHeightDelegate(this));
+    setItemDelegate(new CheckItemDelegate(this));
 }
 
-void CheckListBox::AddCheckItem(const QString& text)
+void CheckListBox::Assign(std::vector<CheckListItem> items)
 {
-    auto* item = new QListWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-    addItem(item);
+    model_->Assign(std::move(items));
+}
+
+int CheckListBox::SelectedRow() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+void CheckListBox::ClearSelection()
+{
+    setCurrentIndex({});
+    clearSelection();
 }
 
 void CheckListBox::focusOutEvent(QFocusEvent* event)
 {
-    QListWidget::focusOutEvent(event);
+    QListView::focusOutEvent(event);
     if (FocusMovedWithinWindow(this, event->reason()))
         onExit_();
 }

@@ -1,12 +1,43 @@
-// A day cell's check list: single selection, user-checkable items 13 pixels high, no frame.
+// A day cell's check list: single selection, items 13 pixels high with a tick box each, no frame.
+//
+// A list view over its own small model rather than a QListWidget: a month of a large calendar
+// holds tens of thousands of items, and filling a list in one step from a vector costs a
+// fraction of creating an item object per task and day.
 #pragma once
 
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QListView>
 #include <functional>
+#include <vector>
 
 namespace tallowin {
 
-class CheckListBox final : public QListWidget {
+struct CheckListItem {
+    QString text; // as shown
+    QByteArray bytes; // the same text as the program stores names: Windows-1252
+    std::int32_t taskId = 0; // TaskIdOfItem of the text
+    bool checked = false;
+};
+
+class CheckListModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void Assign(std::vector<CheckListItem> items);
+    const CheckListItem& At(int row) const { return items_.at(static_cast<std::size_t>(row)); }
+    void SetChecked(int row, bool checked);
+
+private:
+    std::vector<CheckListItem> items_;
+};
+
+class CheckListBox final : public QListView {
 public:
     static constexpr int ItemHeight = 13;
 
@@ -14,13 +45,22 @@ public:
     // window; a pop-up menu, a dialog or another application taking the focus is no exit.
     CheckListBox(std::function<void()> onExit, QWidget* parent);
 
-    // A new unticked item at the end of the list.
-    void AddCheckItem(const QString& text);
+    // Replaces every item; afterwards none is selected.
+    void Assign(std::vector<CheckListItem> items);
+    int Count() const { return model_->rowCount(); }
+    const CheckListItem& Item(int row) const { return model_->At(row); }
+    bool IsChecked(int row) const { return model_->At(row).checked; }
+    void SetChecked(int row, bool checked) { model_->SetChecked(row, checked); }
+    // The selected item's row, or -1.
+    int SelectedRow() const;
+    void ClearSelection();
+    QRect ItemRect(int row) const { return visualRect(model_->index(row)); }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    CheckListModel* model_;
     std::function<void()> onExit_;
 };
 

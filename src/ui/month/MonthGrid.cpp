@@ -1,7 +1,6 @@
 #include "month/MonthGrid.h"
 
 #include "month/CheckListBox.h"
-#include "text/Ansi.h"
 
 namespace tallowin {
 
@@ -14,46 +13,42 @@ namespace {
     {
         return DayCell.at(static_cast<std::size_t>(cell)).list;
     }
-
-    QListWidgetItem* ItemOf(int cell, int item)
-    {
-        return ListOf(cell)->item(item);
-    }
 } // namespace
 
 int SelectedItemIndex(int cell)
 {
-    const QList<QListWidgetItem*> selected = ListOf(cell)->selectedItems();
-    return selected.isEmpty() ? -1 : ListOf(cell)->row(selected.front());
+    return ListOf(cell)->SelectedRow();
 }
 
 void ClearCellSelection(int cell)
 {
-    ListOf(cell)->setCurrentRow(-1);
-    ListOf(cell)->clearSelection();
+    ListOf(cell)->ClearSelection();
 }
 
 int GridLists::ItemCount(int cell) const
 {
-    return ListOf(cell)->count();
+    return ListOf(cell)->Count();
 }
 
 std::string GridLists::Text(int cell, int item) const
 {
-    const QByteArray utf8 = ItemOf(cell, item)->text().toUtf8();
-    const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    // Item texts come from stored names, which the code page always holds.
-    return Utf8ToCp1252(text).value_or(std::string(text));
+    const QByteArray& bytes = ListOf(cell)->Item(item).bytes;
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::int32_t GridLists::TaskId(int cell, int item) const
+{
+    return ListOf(cell)->Item(item).taskId;
 }
 
 bool GridLists::IsChecked(int cell, int item) const
 {
-    return ItemOf(cell, item)->checkState() == Qt::Checked;
+    return ListOf(cell)->IsChecked(item);
 }
 
 void GridLists::SetChecked(int cell, int item, bool checked)
 {
-    ItemOf(cell, item)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    ListOf(cell)->SetChecked(item, checked);
 }
 
 void ResetMonthGridForTesting()

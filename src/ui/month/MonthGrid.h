@@ -42,6 +42,7 @@ class GridLists final : public CellListsView {
 public:
     int ItemCount(int cell) const override;
     std::string Text(int cell, int item) const override;
+    std::int32_t TaskId(int cell, int item) const override;
     bool IsChecked(int cell, int item) const override;
     void SetChecked(int cell, int item, bool checked) override;
 };

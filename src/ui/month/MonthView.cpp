@@ -50,37 +50,45 @@ namespace {
         return QLatin1String(prefix) + QString::number(number);
     }
 
-    // Each task's item text, made once per drawing: a task may recur on every day shown.
-    class TaskTexts {
+    // Each task's item, made once per drawing: a task may recur on every day shown, and its
+    // copies share the texts.
+    class TaskItems {
     public:
-        const QString& Of(const cTask* task)
+        const CheckListItem& Of(const cTask* task)
         {
-            auto found = texts_.find(task);
-            if (found == texts_.end())
-                found = texts_.insert(
-                    task, QString::fromStdString(Cp1252ToUtf8(ItemText(task->record))));
+            auto found = items_.find(task);
+            if (found == items_.end()) {
+                const std::string bytes = ItemText(task->record);
+                found = items_.insert(task,
+                    { QString::fromStdString(Cp1252ToUtf8(bytes)),
+                        QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                        task->record.id, false });
+            }
             return *found;
         }
 
     private:
-        QHash<const cTask*, QString> texts_;
+        QHash<const cTask*, CheckListItem> items_;
     };
 
     void FillCell(const DayCellControls& cell, int day, bool isToday,
-        const std::vector<const cTask*>& tasks, TaskTexts& texts)
+        const std::vector<const cTask*>& tasks, TaskItems& taskItems)
     {
-        cell.list->clear();
         if (day == 0) {
+            cell.list->Assign({});
             cell.panel->hide();
             return;
         }
+        std::vector<CheckListItem> items;
+        items.reserve(tasks.size());
+        for (const cTask* task : tasks)
+            items.push_back(taskItems.Of(task));
+        cell.list->Assign(std::move(items));
         cell.panel->show();
         cell.label->setText(QString::number(day));
         const QColor colour = isToday ? TodayColour : cell.panel->palette().color(QPalette::Base);
         if (cell.panel->palette().color(QPalette::Window) != colour)
             SetBackground(cell.panel, colour);
-        for (const cTask* task : tasks)
-            cell.list->AddCheckItem(texts.Of(task));
     }
 
     std::optional<DateTime> Shifted(DateTime value, int months)
@@ -190,13 +198,13 @@ void TMainForm::ShowMonth(DateTime value)
         QLocale().toString(QDate(layout.year, layout.month, 1), QStringLiteral("MMMM - yyyy")));
     const MonthCells cellTasks = EvaluateMonth(TaskList, value);
     const DayNumber today = Today();
-    TaskTexts texts;
+    TaskItems items;
     client->setUpdatesEnabled(false);
     for (int i = 0; i < CellCount; ++i) {
         const int day = layout.DayOfCell(i);
         const auto cell = static_cast<std::size_t>(i);
         FillCell(DayCell[cell], day, day != 0 && layout.firstDay + day - 1 == today,
-            cellTasks[cell], texts);
+            cellTasks[cell], items);
     }
     GridLists lists;
     LoadMonthChecks(lists, value);

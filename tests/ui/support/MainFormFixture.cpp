@@ -126,8 +126,8 @@ CheckListBox* MainFormTest::List(int cell) const
 QStringList MainFormTest::Items(int cell) const
 {
     QStringList texts;
-    for (int row = 0; row < List(cell)->count(); ++row)
-        texts << List(cell)->item(row)->text();
+    for (int row = 0; row < List(cell)->Count(); ++row)
+        texts << List(cell)->Item(row).text;
     return texts;
 }
 
@@ -156,14 +156,13 @@ void MainFormTest::PressRight(QWidget* control, QPoint at)
 void MainFormTest::ClickItem(int cell, int row, Qt::MouseButton button)
 {
     CheckListBox* list = List(cell);
-    const QRect rect = list->visualItemRect(list->item(row));
-    Click(list->viewport(), button, QPoint(40, rect.center().y()));
+    Click(list->viewport(), button, QPoint(40, list->ItemRect(row).center().y()));
 }
 
 void MainFormTest::ClickTickBox(int cell, int row)
 {
     CheckListBox* list = List(cell);
-    const QRect rect = list->visualItemRect(list->item(row));
+    const QRect rect = list->ItemRect(row);
     Click(list->viewport(), Qt::LeftButton, QPoint(rect.left() + 8, rect.center().y()));
 }
 

@@ -112,7 +112,7 @@ namespace {
 
         EXPECT_TRUE(ticksSavedBeforeTheDialog);
         EXPECT_EQ(SelectedItemIndex(selected), -1) << "the month was redrawn";
-        EXPECT_EQ(List(ticked)->item(0)->checkState(), Qt::Checked) << "ticks read back";
+        EXPECT_TRUE(List(ticked)->IsChecked(0)) << "ticks read back";
         EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk")).size(), tasksBefore.size());
         std::size_t files = 0;
         for ([[maybe_unused]] const auto& entry :
@@ -197,7 +197,7 @@ namespace {
         EXPECT_FALSE(*dialogOpened);
         ASSERT_EQ(boxes.boxes.size(), 1U) << "the failed save is told";
         EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Stop);
-        EXPECT_EQ(List(CellOf(3))->item(0)->checkState(), Qt::Checked) << "the tick stays";
+        EXPECT_TRUE(List(CellOf(3))->IsChecked(0)) << "the tick stays";
     }
 
     TEST_F(NewTaskCommandTest, ShouldAddNoTaskToACalendarWhoseTaskFileCouldNotBeRead)

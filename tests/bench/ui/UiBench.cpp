@@ -1,0 +1,117 @@
+// The month grid with 1k, 10k and 100k tasks in the offscreen main window: the core's evaluation
+// of a month, ShowMonth (evaluation and the 37 lists), and a move to the next or previous month
+// as the user makes it (ticks saved, month shifted, grid drawn, ticks restored, window painted).
+// Run a release build: cmake --preset bench && cmake --build build/bench --target bench_ui
+#include "TaskMix.h"
+#include "app/MainUnit.h"
+#include "app/SplashUnit.h"
+#include "month/CheckListBox.h"
+#include "month/MonthGrid.h"
+#include "store/Calenderclasses.h"
+#include "workspace/Workspace.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace tallowin;
+
+namespace {
+
+std::unique_ptr<TMainForm> form;
+int loadedCount = -1;
+// March 2008 lies in the middle of the mix's years, where most of its tasks are active.
+const DateTime Month = MakeDateTime(EncodeDate(2008, 3, 1), 1.0);
+
+int ItemsShown()
+{
+    int items = 0;
+    for (const DayCellControls& cell : DayCell)
+        items += cell.list->Count();
+    return items;
+}
+
+// Loads `count` tasks and ticks the first task of every day of March and April 2008.
+void UseCalendarOf(int count)
+{
+    if (count == loadedCount)
+        return;
+    const std::vector<unsigned char> bytes = bench::TaskFileBytes(count);
+    std::ofstream(DataPath("tasks.tsk"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+    LoadTasks(DataPath("tasks.tsk"));
+    loadedCount = count;
+    DisplayedMonth = Month;
+    for (int month = 0; month < 2; ++month) {
+        form->ShowMonth(DisplayedMonth);
+        for (const DayCellControls& cell : DayCell)
+            if (cell.list->Count() > 0)
+                cell.list->SetChecked(0, true);
+        form->MonthNextBTClick();
+    }
+    DisplayedMonth = Month;
+    form->ShowMonth(DisplayedMonth);
+}
+
+void BM_EvaluateMonth(benchmark::State& state)
+{
+    UseCalendarOf(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EvaluateMonth(TaskList, Month));
+}
+
+void BM_ShowMonth(benchmark::State& state)
+{
+    UseCalendarOf(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        form->ShowMonth(Month);
+    state.counters["items"] = ItemsShown();
+}
+
+void BM_NavigateAndPaint(benchmark::State& state)
+{
+    UseCalendarOf(static_cast<int>(state.range(0)));
+    bool forward = true;
+    for (auto _ : state) {
+        forward ? form->MonthNextBTClick() : form->MonthPrevBTClick();
+        forward = !forward;
+        QApplication::processEvents();
+        form->repaint();
+    }
+    state.counters["items"] = ItemsShown();
+}
+
+BENCHMARK(BM_EvaluateMonth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowMonth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavigateAndPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    const QTemporaryDir folder;
+    qputenv("HOME", QFile::encodeName(folder.path()));
+    std::filesystem::create_directory(folder.path().toStdString() + "/Data");
+    std::filesystem::current_path(folder.path().toStdString());
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    TSplashForm::SetDisplayTimeForTesting(0);
+    form = std::make_unique<TMainForm>();
+    form->show();
+    QApplication::processEvents();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    form.reset();
+    ResetTaskListForTesting();
+    return 0;
+}
