@@ -101,6 +101,19 @@ namespace {
         EXPECT_EQ(Items(cell21).front(), QStringLiteral("Dentist            id42"));
     }
 
+    TEST_F(MonthGridTest, ShouldShowATasksNewNameAndIdAtTheNextDrawing)
+    {
+        WriteTaskFile({ EveryDayTask("Walk the dog", 1) });
+        OpenForm();
+        ShowMonthOf(2007, 8);
+        TaskList->record.SetName("Walk the cat");
+        ShowMonthOf(2007, 8);
+        EXPECT_EQ(Items(5), QStringList { QStringLiteral("Walk the cat            id1") });
+        TaskList->record.id = 2;
+        ShowMonthOf(2007, 8);
+        EXPECT_EQ(Items(5), QStringList { QStringLiteral("Walk the cat            id2") });
+    }
+
     TEST_F(MonthGridTest, ShouldListEachTaskOnTheDaysItOccursOn)
     {
         const DayNumber from = EncodeDate(2007, 6, 1);

@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "Settings.h"
 #include "app/SplashUnit.h"
+#include "month/ItemCache.h"
 #include "month/MonthGrid.h"
 #include "store/Calenderclasses.h"
 #include "tasks/NewTaskUnit.h"
@@ -34,6 +35,7 @@ TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , items_(std::make_unique<ItemCache>())
 {
     setObjectName(QStringLiteral("MainForm"));
     createClient();

@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace tallowin {
 
+class ItemCache;
+
 // The calendar names while a calendar command works with them; lives with the main window.
 extern std::unique_ptr<std::vector<std::string>> CalendarNames;
 
@@ -82,6 +84,7 @@ private:
     QLabel* ToDay = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* ShowDay1 = nullptr;
+    std::unique_ptr<ItemCache> items_;
     bool taskFileRefused_ = false;
     bool gridDrawn_ = false;
 };

@@ -6,13 +6,12 @@
 #include "app/MainUnit.h"
 #include "month/CellEvents.h"
 #include "month/CheckListBox.h"
+#include "month/ItemCache.h"
 #include "month/MonthGrid.h"
 #include "store/Calenderclasses.h"
-#include "text/Ansi.h"
 
 #include <QDate>
 #include <QFrame>
-#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -50,29 +49,8 @@ namespace {
         return QLatin1String(prefix) + QString::number(number);
     }
 
-    // Each task's item, made once per drawing: a task may recur on every day shown, and its
-    // copies share the texts.
-    class TaskItems {
-    public:
-        const CheckListItem& Of(const cTask* task)
-        {
-            auto found = items_.find(task);
-            if (found == items_.end()) {
-                const std::string bytes = ItemText(task->record);
-                found = items_.insert(task,
-                    { QString::fromStdString(Cp1252ToUtf8(bytes)),
-                        QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                        task->record.id, false });
-            }
-            return *found;
-        }
-
-    private:
-        QHash<const cTask*, CheckListItem> items_;
-    };
-
     void FillCell(const DayCellControls& cell, int day, bool isToday,
-        const std::vector<const cTask*>& tasks, TaskItems& taskItems)
+        const std::vector<const cTask*>& tasks, ItemCache& taskItems)
     {
         if (day == 0) {
             cell.list->Assign({});
@@ -198,13 +176,12 @@ void TMainForm::ShowMonth(DateTime value)
         QLocale().toString(QDate(layout.year, layout.month, 1), QStringLiteral("MMMM - yyyy")));
     const MonthCells cellTasks = EvaluateMonth(TaskList, value);
     const DayNumber today = Today();
-    TaskItems items;
     client->setUpdatesEnabled(false);
     for (int i = 0; i < CellCount; ++i) {
         const int day = layout.DayOfCell(i);
         const auto cell = static_cast<std::size_t>(i);
         FillCell(DayCell[cell], day, day != 0 && layout.firstDay + day - 1 == today,
-            cellTasks[cell], items);
+            cellTasks[cell], *items_);
     }
     GridLists lists;
     LoadMonthChecks(lists, value);

@@ -17,6 +17,12 @@
 
 class QFrame;
 
+// Test failures show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace tallowin::testing {
 
 struct TaskSpec {
