@@ -155,15 +155,32 @@ TEST_F(CheckMarks, EachCalendarKeepsItsOwnFileForTheSameMonth)
     EXPECT_FALSE(std::filesystem::exists(folder / "Data" / "Workshop-CK03012008.cks"));
 }
 
-TEST_F(CheckMarks, ADuplicateIdInACellTicksOnlyTheFirstItem)
+TEST_F(CheckMarks, EachRecordTicksTheFirstItemWithItsIdWhetherACellHasFewRecordsOrMany)
 {
+    // Twelve tasks on one day, two of them sharing id 5; records for a deleted task (99) and
+    // for every id. A cell with a few records is searched item by item, one with many is
+    // indexed; both must tick the same items.
     const DayNumber day = EncodeDate(2008, 3, 1);
-    AppendTask(MakeTask(5, "Twin one", day, day, OccurrenceKind::Once));
-    AppendTask(MakeTask(5, "Twin two", day, day, OccurrenceKind::Once));
-    CellLists lists = Draw(march2008);
-    ApplyCheckMarks(lists, std::vector<CheckMarkRecord> { { 6, 5 }, { 6, 5 } });
-    EXPECT_EQ(Ticked(lists),
-        (std::vector<std::pair<int, std::string>> { { 6, "Twin one            id5" } }));
+    for (const std::int32_t id : { 5, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 })
+        AppendTask(MakeTask(id, "Task " + std::to_string(id), day, day, OccurrenceKind::Once));
+    const std::vector<CheckMarkRecord> few { { 6, 5 }, { 6, 99 }, { 6, 5 }, { 6, 19 } };
+    std::vector<CheckMarkRecord> many { { 6, 99 } };
+    for (const std::int32_t id : { 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 5 })
+        many.push_back({ 6, id });
+
+    CellLists fewTicked = Draw(march2008);
+    ApplyCheckMarks(fewTicked, few);
+    EXPECT_EQ(Ticked(fewTicked),
+        (std::vector<std::pair<int, std::string>> {
+            { 6, "Task 5            id5" }, { 6, "Task 19            id19" } }));
+
+    CellLists manyTicked = Draw(march2008);
+    ApplyCheckMarks(manyTicked, many);
+    std::vector<std::pair<int, std::string>> expected { { 6, "Task 5            id5" } };
+    for (int id = 10; id <= 19; ++id)
+        expected.emplace_back(
+            6, "Task " + std::to_string(id) + "            id" + std::to_string(id));
+    EXPECT_EQ(Ticked(manyTicked), expected);
 }
 
 TEST_F(CheckMarks, AFailedSaveKeepsTheOldFileAndSaysWhy)

@@ -56,15 +56,32 @@ std::vector<CheckMarkRecord> CollectCheckMarks(const CellListsView& lists)
 
 void ApplyCheckMarks(CellListsView& lists, std::span<const CheckMarkRecord> records)
 {
-    // Index each cell's ids once (first item wins), so a month applies in linear time.
+    // A cell with a few records is searched from its first item for each; a cell with many
+    // has its ids indexed once (first item wins), so a whole file applies in linear time.
+    constexpr int indexFrom = 8;
+    std::array<int, CellCount> recordsOfCell {};
+    for (const CheckMarkRecord& r : records)
+        if (r.cell >= 0 && r.cell < CellCount)
+            ++recordsOfCell[static_cast<std::size_t>(r.cell)];
+
     std::array<std::unordered_map<std::int32_t, int>, CellCount> firstItemOfId;
     std::array<bool, CellCount> indexed {};
     for (const CheckMarkRecord& r : records) {
         if (r.cell < 0 || r.cell >= CellCount)
             continue;
         const auto cell = static_cast<std::size_t>(r.cell);
+        const int count = lists.ItemCount(r.cell);
+        if (recordsOfCell[cell] < indexFrom) {
+            for (int item = 0; item < count; ++item) {
+                if (lists.TaskId(r.cell, item) == r.taskId) {
+                    lists.SetChecked(r.cell, item, true);
+                    break;
+                }
+            }
+            continue;
+        }
         if (!indexed[cell]) {
-            for (int item = lists.ItemCount(r.cell) - 1; item >= 0; --item)
+            for (int item = count - 1; item >= 0; --item)
                 firstItemOfId[cell][lists.TaskId(r.cell, item)] = item;
             indexed[cell] = true;
         }
