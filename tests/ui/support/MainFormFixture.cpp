@@ -16,15 +16,15 @@
 
 namespace tallowin::testing {
 
-TaskRecord MakeTask(const TaskSpec& spec)
+TaskRecord MakeTask(const TaskSpec& wanted)
 {
     TaskRecord r;
-    r.id = spec.id;
-    r.SetName(spec.name);
-    r.kind = static_cast<std::int8_t>(spec.kind);
-    r.startDay = spec.startDay;
-    r.endDay = spec.endDay;
-    r.weekDays = spec.weekDays;
+    r.id = wanted.id;
+    r.SetName(wanted.name);
+    r.kind = static_cast<std::int8_t>(wanted.kind);
+    r.startDay = wanted.startDay;
+    r.endDay = wanted.endDay;
+    r.weekDays = wanted.weekDays;
     return r;
 }
 

@@ -34,7 +34,7 @@ struct TaskSpec {
     std::uint8_t weekDays = 0;
 };
 
-TaskRecord MakeTask(const TaskSpec& spec);
+TaskRecord MakeTask(const TaskSpec& wanted);
 // A task on every day of the years 2000..2030.
 TaskRecord EveryDayTask(const std::string& name, std::int32_t id);
 
