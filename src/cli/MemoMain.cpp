@@ -1,7 +1,7 @@
 // tallowin-memo: prints one memo file as plain text, Qt's HTML or our RTF. tallowin-cli runs it
 // for its memo commands, so that the agenda commands never load the GUI libraries.
-#include "rtf/RtfFile.h"
-#include "rtf/RtfWriter.h"
+#include "platform/rtf/RtfFile.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

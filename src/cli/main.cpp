@@ -1,12 +1,12 @@
 // tallowin-cli: the terminal companion. Reads the calendar files the program keeps below its
 // folder and prints a month's or a day's agenda, or the task list.
-#include "Settings.h"
-#include "month/CheckMarks.h"
-#include "month/MonthLayout.h"
-#include "store/Calenderclasses.h"
-#include "store/Occurrence.h"
-#include "text/Ansi.h"
-#include "workspace/Workspace.h"
+#include "core/month/CheckMarks.h"
+#include "core/month/MonthLayout.h"
+#include "core/store/Calenderclasses.h"
+#include "core/store/Occurrence.h"
+#include "core/text/Ansi.h"
+#include "core/workspace/Workspace.h"
+#include "platform/Settings.h"
 
 #include <QCoreApplication>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "platform/Application.h"
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <exception>
 

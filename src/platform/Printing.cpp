@@ -1,7 +1,7 @@
-#include "Printing.h"
+#include "platform/Printing.h"
 
-#include "MessageBox.h"
-#include "io/WholeFile.h"
+#include "core/io/WholeFile.h"
+#include "platform/MessageBox.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "Settings.h"
+#include "platform/Settings.h"
 
-#include "text/Ansi.h"
+#include "core/text/Ansi.h"
 
 #include <QSettings>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // Drives the built tallowin-cli on small program folders made by each test.
-#include "../core/TaskFixtures.h"
-#include "../support/TempFolder.h"
-#include "month/CheckMarks.h"
+#include "core/TaskFixtures.h"
+#include "core/month/CheckMarks.h"
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include <fstream>

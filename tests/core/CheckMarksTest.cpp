@@ -1,8 +1,8 @@
-#include "month/CheckMarks.h"
+#include "core/month/CheckMarks.h"
 
-#include "../support/TempFolder.h"
-#include "TaskFixtures.h"
-#include "workspace/Workspace.h"
+#include "core/TaskFixtures.h"
+#include "core/workspace/Workspace.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

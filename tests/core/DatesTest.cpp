@@ -1,4 +1,4 @@
-#include "store/Dates.h"
+#include "core/store/Dates.h"
 
 #include <gtest/gtest.h>
 #include <limits>

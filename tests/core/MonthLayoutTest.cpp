@@ -1,6 +1,6 @@
-#include "month/MonthLayout.h"
+#include "core/month/MonthLayout.h"
 
-#include "TaskFixtures.h"
+#include "core/TaskFixtures.h"
 
 #include <gtest/gtest.h>
 

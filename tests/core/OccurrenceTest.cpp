@@ -1,8 +1,8 @@
-#include "store/Occurrence.h"
+#include "core/store/Occurrence.h"
 
-#include "TaskFixtures.h"
-#include "month/MonthLayout.h"
-#include "store/Calenderclasses.h"
+#include "core/TaskFixtures.h"
+#include "core/month/MonthLayout.h"
+#include "core/store/Calenderclasses.h"
 
 #include <gtest/gtest.h>
 #include <random>

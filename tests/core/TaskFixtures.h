@@ -1,7 +1,7 @@
 // Task records for tests.
 #pragma once
 
-#include "store/TaskRecord.h"
+#include "core/store/TaskRecord.h"
 
 #include <string>
 

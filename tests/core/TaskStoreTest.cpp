@@ -1,6 +1,6 @@
-#include "../support/TempFolder.h"
-#include "TaskFixtures.h"
-#include "store/Calenderclasses.h"
+#include "core/TaskFixtures.h"
+#include "core/store/Calenderclasses.h"
+#include "support/TempFolder.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // An exception that reaches the event loop is shown in an error box and the loop goes on.
-#include "Application.h"
+#include "platform/Application.h"
 
-#include "BoxRecorder.h"
+#include "ui/support/BoxRecorder.h"
 
 #include <QEventLoop>
 #include <QTimer>

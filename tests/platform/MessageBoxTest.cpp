@@ -1,7 +1,7 @@
 // Message boxes: what the user sees on screen, and the responder that stands in for the user.
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
-#include "BoxRecorder.h"
+#include "ui/support/BoxRecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>

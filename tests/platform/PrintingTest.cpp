@@ -1,5 +1,5 @@
 // Printing an image: one page, scaled in proportion to the page.
-#include "Printing.h"
+#include "platform/Printing.h"
 
 #include <QImage>
 #include <QPainter>

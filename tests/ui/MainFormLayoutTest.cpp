@@ -1,7 +1,7 @@
 // The main window and the splash as laid out: sizes, positions, captions and menus.
-#include "MainFormFixture.h"
-#include "app/SplashUnit.h"
-#include "month/MonthGrid.h"
+#include "ui/app/SplashUnit.h"
+#include "ui/month/MonthGrid.h"
+#include "ui/support/MainFormFixture.h"
 
 #include <QElapsedTimer>
 #include <QFrame>

@@ -1,10 +1,10 @@
 // Drawing a month: which cells show which days, today's tint, the tasks of each day in list
 // order, and the first and last months that can be reached.
-#include "month/MonthGrid.h"
+#include "ui/month/MonthGrid.h"
 
-#include "MainFormFixture.h"
-#include "store/Calenderclasses.h"
-#include "store/Occurrence.h"
+#include "core/store/Calenderclasses.h"
+#include "core/store/Occurrence.h"
+#include "ui/support/MainFormFixture.h"
 
 #include <QFrame>
 #include <QPushButton>

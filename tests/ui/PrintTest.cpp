@@ -1,8 +1,8 @@
 // Printing the month from the File menu, on a system without a printer: the user is told and
 // may save the page as a PDF file instead.
-#include "BoxRecorder.h"
-#include "MainFormFixture.h"
-#include "Printing.h"
+#include "platform/Printing.h"
+#include "ui/support/BoxRecorder.h"
+#include "ui/support/MainFormFixture.h"
 
 #include <QAction>
 #include <QFile>

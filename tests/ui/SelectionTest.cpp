@@ -1,7 +1,7 @@
 // Selecting cells and tasks in the grid, the cells' pop-up menu and its enabled commands,
 // double-clicks, and Today clearing every selection.
-#include "MainFormFixture.h"
-#include "month/MonthGrid.h"
+#include "ui/month/MonthGrid.h"
+#include "ui/support/MainFormFixture.h"
 
 #include <QApplication>
 #include <QFrame>

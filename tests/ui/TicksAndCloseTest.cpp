@@ -1,10 +1,10 @@
 // Ticks kept per day across months and restarts, closing the program, the calendar named by
 // the setting, and files that cannot be read or written.
-#include "BoxRecorder.h"
-#include "MainFormFixture.h"
-#include "month/CheckMarks.h"
-#include "month/MonthGrid.h"
-#include "store/Calenderclasses.h"
+#include "core/month/CheckMarks.h"
+#include "core/store/Calenderclasses.h"
+#include "ui/month/MonthGrid.h"
+#include "ui/support/BoxRecorder.h"
+#include "ui/support/MainFormFixture.h"
 
 #include <QPushButton>
 #include <fstream>

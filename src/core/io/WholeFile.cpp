@@ -1,4 +1,4 @@
-#include "io/WholeFile.h"
+#include "core/io/WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "month/CheckMarks.h"
+#include "core/month/CheckMarks.h"
 
-#include "workspace/Workspace.h"
+#include "core/workspace/Workspace.h"
 
 #include <cerrno>
 #include <cstdio>

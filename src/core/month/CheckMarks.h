@@ -2,8 +2,8 @@
 // ascending and items in list order, beside the calendar's task file.
 #pragma once
 
-#include "io/WholeFile.h"
-#include "month/MonthLayout.h"
+#include "core/io/WholeFile.h"
+#include "core/month/MonthLayout.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "month/MonthLayout.h"
+#include "core/month/MonthLayout.h"
 
-#include "store/Occurrence.h"
+#include "core/store/Occurrence.h"
 
 #include <algorithm>
 #include <cctype>

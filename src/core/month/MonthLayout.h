@@ -2,8 +2,8 @@
 // item in a cell, and the tasks each cell lists.
 #pragma once
 
-#include "store/Calenderclasses.h"
-#include "store/Dates.h"
+#include "core/store/Calenderclasses.h"
+#include "core/store/Dates.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "store/Calenderclasses.h"
+#include "core/store/Calenderclasses.h"
 
 #include <algorithm>
 #include <cerrno>

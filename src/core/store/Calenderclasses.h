@@ -5,8 +5,8 @@
 // items in every day cell and the priority order.
 #pragma once
 
-#include "io/WholeFile.h"
-#include "store/TaskRecord.h"
+#include "core/io/WholeFile.h"
+#include "core/store/TaskRecord.h"
 
 #include <filesystem>
 #include <string>

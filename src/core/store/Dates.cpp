@@ -1,4 +1,4 @@
-#include "store/Dates.h"
+#include "core/store/Dates.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "store/Occurrence.h"
+#include "core/store/Occurrence.h"
 
 namespace tallowin {
 

@@ -1,7 +1,7 @@
 // On which dates a task occurs.
 #pragma once
 
-#include "store/TaskRecord.h"
+#include "core/store/TaskRecord.h"
 
 namespace tallowin {
 

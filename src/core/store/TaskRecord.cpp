@@ -1,4 +1,4 @@
-#include "store/TaskRecord.h"
+#include "core/store/TaskRecord.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The persistent record of one task: exactly 440 bytes in the task file, little-endian.
 #pragma once
 
-#include "store/Dates.h"
+#include "core/store/Dates.h"
 
 #include <array>
 #include <cstddef>

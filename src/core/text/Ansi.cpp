@@ -1,4 +1,4 @@
-#include "text/Ansi.h"
+#include "core/text/Ansi.h"
 
 #include <array>
 #include <cstdint>

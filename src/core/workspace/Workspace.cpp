@@ -1,6 +1,6 @@
-#include "workspace/Workspace.h"
+#include "core/workspace/Workspace.h"
 
-#include "text/Ansi.h"
+#include "core/text/Ansi.h"
 
 namespace tallowin {
 

@@ -1,4 +1,4 @@
-#include "rtf/RtfCodePages.h"
+#include "platform/rtf/RtfCodePages.h"
 
 #include <algorithm>
 #include <array>

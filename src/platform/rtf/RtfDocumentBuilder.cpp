@@ -1,4 +1,4 @@
-#include "rtf/RtfDocumentBuilder.h"
+#include "platform/rtf/RtfDocumentBuilder.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

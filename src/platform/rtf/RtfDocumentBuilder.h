@@ -1,7 +1,7 @@
 // Fills a QTextDocument from a DocumentModel.
 #pragma once
 
-#include "rtf/RtfModel.h"
+#include "platform/rtf/RtfModel.h"
 
 class QTextDocument;
 

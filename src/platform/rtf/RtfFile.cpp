@@ -1,7 +1,7 @@
-#include "rtf/RtfFile.h"
+#include "platform/rtf/RtfFile.h"
 
-#include "io/WholeFile.h"
-#include "rtf/RtfWriter.h"
+#include "core/io/WholeFile.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QFile>
 #include <span>

@@ -2,7 +2,7 @@
 // SaveToFile. A save replaces the file whole or leaves the old one untouched.
 #pragma once
 
-#include "rtf/RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QString>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "rtf/RtfLexer.h"
+#include "platform/rtf/RtfLexer.h"
 
 #include <algorithm>
 #include <limits>

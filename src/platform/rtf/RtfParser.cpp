@@ -1,8 +1,8 @@
-#include "rtf/RtfParser.h"
+#include "platform/rtf/RtfParser.h"
 
-#include "rtf/RtfCodePages.h"
-#include "rtf/RtfLexer.h"
-#include "rtf/RtfWords.h"
+#include "platform/rtf/RtfCodePages.h"
+#include "platform/rtf/RtfLexer.h"
+#include "platform/rtf/RtfWords.h"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 // QTextDocument so that its rules can be read in one place.
 #pragma once
 
-#include "rtf/RtfModel.h"
+#include "platform/rtf/RtfModel.h"
 
 #include <QString>
 #include <optional>

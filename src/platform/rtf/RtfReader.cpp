@@ -1,8 +1,8 @@
-#include "rtf/RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 
-#include "rtf/RtfCodePages.h"
-#include "rtf/RtfDocumentBuilder.h"
-#include "rtf/RtfParser.h"
+#include "platform/rtf/RtfCodePages.h"
+#include "platform/rtf/RtfDocumentBuilder.h"
+#include "platform/rtf/RtfParser.h"
 
 #include <QStringDecoder>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "rtf/RtfWords.h"
+#include "platform/rtf/RtfWords.h"
 
 #include <unordered_map>
 

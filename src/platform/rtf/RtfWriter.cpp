@@ -1,6 +1,6 @@
-#include "rtf/RtfWriter.h"
+#include "platform/rtf/RtfWriter.h"
 
-#include "rtf/RtfCodePages.h"
+#include "platform/rtf/RtfCodePages.h"
 
 #include <QHash>
 #include <QList>

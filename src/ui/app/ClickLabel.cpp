@@ -1,4 +1,4 @@
-#include "app/ClickLabel.h"
+#include "ui/app/ClickLabel.h"
 
 #include <QMouseEvent>
 

@@ -1,14 +1,14 @@
-#include "app/MainUnit.h"
+#include "ui/app/MainUnit.h"
 
-#include "MessageBox.h"
-#include "Settings.h"
-#include "app/SplashUnit.h"
-#include "month/ItemCache.h"
-#include "month/MonthGrid.h"
-#include "store/Calenderclasses.h"
-#include "tasks/NewTaskUnit.h"
-#include "text/Ansi.h"
-#include "workspace/Workspace.h"
+#include "core/store/Calenderclasses.h"
+#include "core/text/Ansi.h"
+#include "core/workspace/Workspace.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "ui/app/SplashUnit.h"
+#include "ui/month/ItemCache.h"
+#include "ui/month/MonthGrid.h"
+#include "ui/tasks/NewTaskUnit.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // navigation. The grid's part of the class is defined in month/MonthView.cpp.
 #pragma once
 
-#include "store/Dates.h"
+#include "core/store/Dates.h"
 
 #include <QMainWindow>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/SplashUnit.h"
+#include "ui/app/SplashUnit.h"
 
 #include <QGuiApplication>
 #include <QLabel>

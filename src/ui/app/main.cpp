@@ -1,7 +1,7 @@
 // tallowin: the calendar and task planner. Its working folder is the program folder that
 // holds Data/ and Help/.
-#include "Application.h"
-#include "app/MainUnit.h"
+#include "platform/Application.h"
+#include "ui/app/MainUnit.h"
 
 int main(int argc, char** argv)
 {

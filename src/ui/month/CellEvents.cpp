@@ -1,4 +1,4 @@
-#include "month/CellEvents.h"
+#include "ui/month/CellEvents.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "month/CheckListBox.h"
+#include "ui/month/CheckListBox.h"
 
 #include <QApplication>
 #include <QFocusEvent>

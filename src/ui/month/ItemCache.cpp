@@ -1,8 +1,8 @@
-#include "month/ItemCache.h"
+#include "ui/month/ItemCache.h"
 
-#include "month/MonthLayout.h"
-#include "store/Calenderclasses.h"
-#include "text/Ansi.h"
+#include "core/month/MonthLayout.h"
+#include "core/store/Calenderclasses.h"
+#include "core/text/Ansi.h"
 
 namespace tallowin {
 

@@ -2,7 +2,7 @@
 // many days and in month after month, and its item changes only with its name or id.
 #pragma once
 
-#include "month/CheckListBox.h"
+#include "ui/month/CheckListBox.h"
 
 #include <QHash>
 #include <string>

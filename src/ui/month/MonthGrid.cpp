@@ -1,6 +1,6 @@
-#include "month/MonthGrid.h"
+#include "ui/month/MonthGrid.h"
 
-#include "month/CheckListBox.h"
+#include "ui/month/CheckListBox.h"
 
 namespace tallowin {
 

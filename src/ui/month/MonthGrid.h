@@ -2,9 +2,9 @@
 // of the 37 day cells, with the operations on a cell's list that the commands share.
 #pragma once
 
-#include "month/CheckMarks.h"
-#include "month/MonthLayout.h"
-#include "store/Dates.h"
+#include "core/month/CheckMarks.h"
+#include "core/month/MonthLayout.h"
+#include "core/store/Dates.h"
 
 #include <QColor>
 #include <array>

@@ -1,14 +1,14 @@
 // The month grid's part of the main window: the weekday header, the 37 day cells, drawing a
 // month, selection, the cells' pop-up menu, navigation and printing.
-#include "MessageBox.h"
-#include "Printing.h"
-#include "app/ClickLabel.h"
-#include "app/MainUnit.h"
-#include "month/CellEvents.h"
-#include "month/CheckListBox.h"
-#include "month/ItemCache.h"
-#include "month/MonthGrid.h"
-#include "store/Calenderclasses.h"
+#include "core/store/Calenderclasses.h"
+#include "platform/MessageBox.h"
+#include "platform/Printing.h"
+#include "ui/app/ClickLabel.h"
+#include "ui/app/MainUnit.h"
+#include "ui/month/CellEvents.h"
+#include "ui/month/CheckListBox.h"
+#include "ui/month/ItemCache.h"
+#include "ui/month/MonthGrid.h"
 
 #include <QDate>
 #include <QFrame>

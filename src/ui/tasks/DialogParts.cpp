@@ -1,4 +1,4 @@
-#include "tasks/DialogParts.h"
+#include "ui/tasks/DialogParts.h"
 
 #include <QDateEdit>
 #include <QLabel>

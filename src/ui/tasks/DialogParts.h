@@ -2,7 +2,7 @@
 // QDate and the core's DayNumber meet.
 #pragma once
 
-#include "store/Dates.h"
+#include "core/store/Dates.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "tasks/MemoGlyphs.h"
+#include "ui/tasks/MemoGlyphs.h"
 
 #include <QPainter>
 #include <QPixmap>

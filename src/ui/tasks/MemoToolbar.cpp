@@ -1,6 +1,6 @@
-#include "tasks/MemoToolbar.h"
+#include "ui/tasks/MemoToolbar.h"
 
-#include "tasks/MemoGlyphs.h"
+#include "ui/tasks/MemoGlyphs.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,14 +1,14 @@
-#include "tasks/NewTaskUnit.h"
+#include "ui/tasks/NewTaskUnit.h"
 
-#include "Application.h"
-#include "MessageBox.h"
-#include "rtf/RtfFile.h"
-#include "store/Calenderclasses.h"
-#include "tasks/DialogParts.h"
-#include "tasks/MemoToolbar.h"
-#include "tasks/OccurrenceGroup.h"
-#include "text/Ansi.h"
-#include "workspace/Workspace.h"
+#include "core/store/Calenderclasses.h"
+#include "core/text/Ansi.h"
+#include "core/workspace/Workspace.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "platform/rtf/RtfFile.h"
+#include "ui/tasks/DialogParts.h"
+#include "ui/tasks/MemoToolbar.h"
+#include "ui/tasks/OccurrenceGroup.h"
 
 #include <QDateEdit>
 #include <QKeyEvent>

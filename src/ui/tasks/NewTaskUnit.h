@@ -2,7 +2,7 @@
 // appends the task to TaskList, writes its memo file and rewrites the task file.
 #pragma once
 
-#include "store/TaskRecord.h"
+#include "core/store/TaskRecord.h"
 
 #include <QDialog>
 #include <cstdint>

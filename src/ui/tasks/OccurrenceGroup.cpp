@@ -1,6 +1,6 @@
-#include "tasks/OccurrenceGroup.h"
+#include "ui/tasks/OccurrenceGroup.h"
 
-#include "tasks/DialogParts.h"
+#include "ui/tasks/DialogParts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

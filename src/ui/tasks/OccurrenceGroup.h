@@ -2,7 +2,7 @@
 // of "Daily" and the two lists of "On the", with the enabled state each kind gives them.
 #pragma once
 
-#include "store/TaskRecord.h"
+#include "core/store/TaskRecord.h"
 
 #include <QGroupBox>
 #include <array>

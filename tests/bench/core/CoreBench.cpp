@@ -1,10 +1,10 @@
 // Loading a calendar and evaluating a month at 1k, 10k and 100k tasks, beside the floor:
 // reading the file's bytes and running 31 plain rule checks per task.
-#include "../../support/TempFolder.h"
-#include "TaskMix.h"
-#include "month/MonthLayout.h"
-#include "store/Calenderclasses.h"
-#include "workspace/Workspace.h"
+#include "bench/core/TaskMix.h"
+#include "core/month/MonthLayout.h"
+#include "core/store/Calenderclasses.h"
+#include "core/workspace/Workspace.h"
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // make_tasks COUNT FILE: writes the benchmarks' calendar of COUNT tasks as a task file.
-#include "TaskMix.h"
+#include "bench/core/TaskMix.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The calendars the benchmarks use: `count` tasks of every kind spread over 2007 to 2010.
 #pragma once
 
-#include "store/TaskRecord.h"
+#include "core/store/TaskRecord.h"
 
 #include <random>
 #include <string>

@@ -1,7 +1,7 @@
 // Memo load and save through our RTF reader and writer, side by side with Qt's own HTML import
 // and export (QTextDocument::setHtml/toHtml) of the same document, at 2 KB and 1 MB of RTF.
-#include "rtf/RtfReader.h"
-#include "rtf/RtfWriter.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextCursor>

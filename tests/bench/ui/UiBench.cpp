@@ -2,13 +2,13 @@
 // of a month, ShowMonth (evaluation and the 37 lists), and a move to the next or previous month
 // as the user makes it (ticks saved, month shifted, grid drawn, ticks restored, window painted).
 // Run a release build: cmake --preset bench && cmake --build build/bench --target bench_ui
-#include "TaskMix.h"
-#include "app/MainUnit.h"
-#include "app/SplashUnit.h"
-#include "month/CheckListBox.h"
-#include "month/MonthGrid.h"
-#include "store/Calenderclasses.h"
-#include "workspace/Workspace.h"
+#include "bench/core/TaskMix.h"
+#include "core/store/Calenderclasses.h"
+#include "core/workspace/Workspace.h"
+#include "ui/app/MainUnit.h"
+#include "ui/app/SplashUnit.h"
+#include "ui/month/CheckListBox.h"
+#include "ui/month/MonthGrid.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The check-mark reader on arbitrary bytes, applied to a drawn month, then saved again.
-#include "month/CheckMarks.h"
-#include "workspace/Workspace.h"
+#include "core/month/CheckMarks.h"
+#include "core/workspace/Workspace.h"
 
 #include <cstdio>
 #include <unistd.h>

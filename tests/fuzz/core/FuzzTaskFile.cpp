@@ -1,6 +1,6 @@
 // The task file reader on arbitrary bytes: load, walk, draw two months and write back.
-#include "month/MonthLayout.h"
-#include "store/Calenderclasses.h"
+#include "core/month/MonthLayout.h"
+#include "core/store/Calenderclasses.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // libFuzzer target for the RTF reader: any bytes are read without a crash, a hang or unbounded
 // memory; a document read from RTF is written and read again with the same paragraphs.
-#include "rtf/RtfReader.h"
-#include "rtf/RtfWriter.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>

@@ -1,7 +1,7 @@
 // The reader on damaged and hostile input: bounded work and memory, a clear refusal or a
 // partial document, never a crash.
-#include "RtfTestSupport.h"
-#include "rtf/RtfReader.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfTestSupport.h"
 
 #include <QTextDocument>
 #include <QTextListFormat>

@@ -1,8 +1,8 @@
 // Memo files on disk: saved whole through the crash-safe writer, loaded with clear failures.
-#include "rtf/RtfFile.h"
+#include "platform/rtf/RtfFile.h"
 
-#include "io/WholeFile.h"
-#include "rtf/RtfWriter.h"
+#include "core/io/WholeFile.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The reader on documents as the rich-edit control, LibreOffice, Word and AbiWord write them.
-#include "rtf/RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 
-#include "RtfTestSupport.h"
+#include "platform/rtf/RtfTestSupport.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "RtfTestSupport.h"
+#include "platform/rtf/RtfTestSupport.h"
 
 #include <QFile>
 #include <QTextBlock>

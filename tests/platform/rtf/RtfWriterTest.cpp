@@ -1,8 +1,8 @@
 // The writer: what it writes, checked by our reader and by an independent one (unrtf).
-#include "rtf/RtfWriter.h"
+#include "platform/rtf/RtfWriter.h"
 
-#include "RtfTestSupport.h"
-#include "rtf/RtfReader.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfTestSupport.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // Answers every message box while it lives and keeps what each box said.
 #pragma once
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <deque>
 #include <vector>

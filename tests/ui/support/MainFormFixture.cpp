@@ -1,11 +1,11 @@
-#include "MainFormFixture.h"
+#include "ui/support/MainFormFixture.h"
 
-#include "MessageBox.h"
-#include "Settings.h"
-#include "app/SplashUnit.h"
-#include "month/MonthGrid.h"
-#include "store/Calenderclasses.h"
-#include "workspace/Workspace.h"
+#include "core/store/Calenderclasses.h"
+#include "core/workspace/Workspace.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "ui/app/SplashUnit.h"
+#include "ui/month/MonthGrid.h"
 
 #include <QFrame>
 #include <QSettings>

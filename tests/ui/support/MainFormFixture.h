@@ -3,9 +3,9 @@
 // splash closes at once.
 #pragma once
 
-#include "app/MainUnit.h"
-#include "month/CheckListBox.h"
-#include "store/TaskRecord.h"
+#include "core/store/TaskRecord.h"
+#include "ui/app/MainUnit.h"
+#include "ui/month/CheckListBox.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

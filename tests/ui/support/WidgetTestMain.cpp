@@ -1,7 +1,7 @@
 // The main of every widget test: the offscreen platform, the Fusion style, an English locale,
 // and Qt's test locations below a home folder of the process's own, so that no test reads or
 // writes the user's real settings and test processes running side by side share none.
-#include "Application.h"
+#include "platform/Application.h"
 
 #include <QFile>
 #include <QLocale>

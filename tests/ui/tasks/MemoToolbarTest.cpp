@@ -1,6 +1,6 @@
 // The memo's formatting bar on a window of its own: its lists, applying each choice to the
 // selection, following the caret without touching the memo, and rich-text Copy and Paste.
-#include "tasks/MemoToolbar.h"
+#include "ui/tasks/MemoToolbar.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 // The New Task command of the cells' pop-up menu: the dialog opens on the pressed cell's day,
 // the month's ticks are saved before it opens, and the month is redrawn after it closes.
-#include "BoxRecorder.h"
-#include "MainFormFixture.h"
-#include "TaskDialogSupport.h"
-#include "io/WholeFile.h"
-#include "month/MonthGrid.h"
-#include "store/Calenderclasses.h"
-#include "tasks/DialogParts.h"
-#include "tasks/NewTaskUnit.h"
+#include "core/io/WholeFile.h"
+#include "core/store/Calenderclasses.h"
+#include "ui/month/MonthGrid.h"
+#include "ui/support/BoxRecorder.h"
+#include "ui/support/MainFormFixture.h"
+#include "ui/tasks/DialogParts.h"
+#include "ui/tasks/NewTaskUnit.h"
+#include "ui/tasks/TaskDialogSupport.h"
 
 #include <QAction>
 #include <QDateEdit>

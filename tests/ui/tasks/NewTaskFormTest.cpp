@@ -1,12 +1,12 @@
 // The New task dialog on its own, over a temporary calendar: its layout and opening state, the
 // kinds of occurrence and what they enable, and what Save writes, refuses and reports.
-#include "BoxRecorder.h"
-#include "TaskDialogSupport.h"
-#include "rtf/RtfFile.h"
-#include "store/Calenderclasses.h"
-#include "tasks/DialogParts.h"
-#include "tasks/NewTaskUnit.h"
-#include "workspace/Workspace.h"
+#include "core/store/Calenderclasses.h"
+#include "core/workspace/Workspace.h"
+#include "platform/rtf/RtfFile.h"
+#include "ui/support/BoxRecorder.h"
+#include "ui/tasks/DialogParts.h"
+#include "ui/tasks/NewTaskUnit.h"
+#include "ui/tasks/TaskDialogSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // dialog, and reading back the task file.
 #pragma once
 
-#include "store/TaskRecord.h"
+#include "core/store/TaskRecord.h"
 
 #include <QAbstractButton>
 #include <QApplication>
