@@ -299,7 +299,7 @@ int Run(int argc, char** argv)
     }
 
     LoadResult loaded;
-    LoadTasks(DataPath("tasks.tsk"), &loaded);
+    LoadTasks(DataPath(TaskFileName), &loaded);
     if (!loaded)
         throw UsageError { "cannot read the task file " + loaded.error };
 

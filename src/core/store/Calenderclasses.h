@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace tallowin {
 
@@ -51,6 +52,9 @@ cTask* AppendTask(const TaskRecord& record);
 // `wanted` when no task carries it, else the next number no task carries (after the
 // largest id comes the smallest): a new task's id, unique in the calendar.
 std::int32_t FreeTaskId(std::int32_t wanted);
+
+// The task file's own name; the calendar's name and a dash come before it (see DataPath).
+inline constexpr std::string_view TaskFileName = "tasks.tsk";
 
 // Files larger than this many records are refused rather than loaded in part.
 inline constexpr std::size_t MaxTaskFileRecords = std::size_t { 1 } << 20;

@@ -8,7 +8,7 @@ namespace tallowin::rtf {
 
 namespace {
     // Windows-1252 bytes 0x80-0x9F; the five the code page leaves undefined keep their C1 value.
-    constexpr std::array<char16_t, 32> kCp1252High = {
+    constexpr std::array<char16_t, 32> Cp1252High = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, //
         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
@@ -19,7 +19,7 @@ namespace {
     {
         for (const char c : bytes) {
             const auto byte = static_cast<unsigned char>(c);
-            out.append(byte >= 0x80 && byte < 0xA0 ? QChar(kCp1252High[byte - 0x80]) : QChar(byte));
+            out.append(byte >= 0x80 && byte < 0xA0 ? QChar(Cp1252High[byte - 0x80]) : QChar(byte));
         }
     }
 
@@ -42,8 +42,8 @@ int Cp1252ByteOf(char16_t character)
 {
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
         return character;
-    const auto found = std::find(kCp1252High.begin(), kCp1252High.end(), character);
-    return found == kCp1252High.end() ? -1 : 0x80 + static_cast<int>(found - kCp1252High.begin());
+    const auto found = std::find(Cp1252High.begin(), Cp1252High.end(), character);
+    return found == Cp1252High.end() ? -1 : 0x80 + static_cast<int>(found - Cp1252High.begin());
 }
 
 int CodePageOfCharset(int charset, int fallback)
@@ -89,7 +89,7 @@ int CodePageOfCharset(int charset, int fallback)
 
 void TextDecoder::Append(int codePage, std::string_view bytes, QString& out)
 {
-    QStringDecoder* decoder = codePage == kDefaultCodePage ? nullptr : DecoderFor(codePage);
+    QStringDecoder* decoder = codePage == DefaultCodePage ? nullptr : DecoderFor(codePage);
     if (decoder == nullptr) {
         AppendCp1252(bytes, out);
         return;
@@ -100,9 +100,9 @@ void TextDecoder::Append(int codePage, std::string_view bytes, QString& out)
 
 QStringDecoder* TextDecoder::DecoderFor(int codePage)
 {
-    static constexpr std::array kKnown = { 437, 850, 874, 932, 936, 949, 950, 1250, 1251, 1253,
-        1254, 1255, 1256, 1257, 1258, 10000 };
-    if (std::find(kKnown.begin(), kKnown.end(), codePage) == kKnown.end())
+    static constexpr std::array Known = { 437, 850, 874, 932, 936, 949, 950, 1250, 1251, 1253, 1254,
+        1255, 1256, 1257, 1258, 10000 };
+    if (std::find(Known.begin(), Known.end(), codePage) == Known.end())
         return nullptr;
     auto found = decoders_.find(codePage);
     if (found == decoders_.end())

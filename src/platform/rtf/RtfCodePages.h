@@ -13,7 +13,7 @@
 
 namespace tallowin::rtf {
 
-inline constexpr int kDefaultCodePage = 1252;
+inline constexpr int DefaultCodePage = 1252;
 
 // The code page of an \fcharset value; `fallback` for the default charset and unknown values.
 int CodePageOfCharset(int charset, int fallback);

@@ -22,7 +22,7 @@ RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into
     if (!file.open(QIODevice::ReadOnly))
         return { false, true, cannotOpen };
     // One byte more than the limit is enough to know that a file is too large.
-    const QByteArray bytes = file.read(kMaxRtfInputBytes + 1);
+    const QByteArray bytes = file.read(MaxRtfInputBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return { false, true, cannotOpen };
     RtfReadResult result = ReadRtf(bytes, into);

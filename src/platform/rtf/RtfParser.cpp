@@ -40,9 +40,9 @@ namespace {
     };
 
     // \fs is kept between 1 and 1638 points, the rich-edit control's own range.
-    constexpr int kMaxHalfPoints = 3276;
-    constexpr int kMaxUnicodeSkip = 255;
-    constexpr int kMaxListLevel = 8;
+    constexpr int MaxHalfPoints = 3276;
+    constexpr int MaxUnicodeSkip = 255;
+    constexpr int MaxListLevel = 8;
 
     int Clamp(int value, int low, int high)
     {
@@ -150,11 +150,11 @@ namespace {
         bool done_ = false;
         bool ignorableNext_ = false; // \* seen: an unknown destination that follows is skipped
         int fallbackLeft_ = 0; // fallback characters of the last \u still to skip
-        int documentCodePage_ = kDefaultCodePage;
+        int documentCodePage_ = DefaultCodePage;
 
         TextDecoder decoder_;
         std::string pendingBytes_; // 8-bit text not decoded yet, all in pendingCodePage_
-        int pendingCodePage_ = kDefaultCodePage;
+        int pendingCodePage_ = DefaultCodePage;
         int pendingHighSurrogate_ = 0;
 
         int fontNumber_ = -1; // the font table entry being read
@@ -243,9 +243,9 @@ namespace {
     void Parser::OpenGroup()
     {
         FlushBytes();
-        if (stack_.size() >= static_cast<std::size_t>(kMaxGroupDepth)) {
+        if (stack_.size() >= static_cast<std::size_t>(MaxGroupDepth)) {
             Fail(QStringLiteral("the rich text is nested more than %1 groups deep")
-                     .arg(kMaxGroupDepth));
+                     .arg(MaxGroupDepth));
             return;
         }
         stack_.push_back(stack_.empty() ? GroupState {} : Top());
@@ -383,7 +383,7 @@ namespace {
             fallbackLeft_ = Top().unicodeSkip;
             break;
         case Word::UnicodeSkip:
-            Top().unicodeSkip = Clamp(value, 0, kMaxUnicodeSkip);
+            Top().unicodeSkip = Clamp(value, 0, MaxUnicodeSkip);
             break;
         case Word::Special:
             AddUnicode(info.character);
@@ -430,7 +430,7 @@ namespace {
             paragraph.listOverride = std::max(0, token.parameter);
             return true;
         case Word::ListLevelIndex:
-            paragraph.level = Clamp(token.parameter, 0, kMaxListLevel);
+            paragraph.level = Clamp(token.parameter, 0, MaxListLevel);
             return true;
         default:
             return false;
@@ -450,7 +450,7 @@ namespace {
             return true;
         case Word::FontSize:
             chars.halfPoints = token.parameter <= 0 ? CharFormat {}.halfPoints
-                                                    : std::min(token.parameter, kMaxHalfPoints);
+                                                    : std::min(token.parameter, MaxHalfPoints);
             return true;
         case Word::Bold:
             chars.bold = on;
@@ -695,8 +695,8 @@ namespace {
     void Parser::EndParagraph()
     {
         FlushSurrogate();
-        if (static_cast<int>(model_.paragraphs.size()) >= kMaxParagraphs) {
-            Fail(QStringLiteral("the rich text has more than %1 paragraphs").arg(kMaxParagraphs));
+        if (static_cast<int>(model_.paragraphs.size()) >= MaxParagraphs) {
+            Fail(QStringLiteral("the rich text has more than %1 paragraphs").arg(MaxParagraphs));
             return;
         }
         const GroupState& top = Top();

@@ -10,8 +10,8 @@
 
 namespace tallowin::rtf {
 
-inline constexpr int kMaxGroupDepth = 256;
-inline constexpr int kMaxParagraphs = 500'000;
+inline constexpr int MaxGroupDepth = 256;
+inline constexpr int MaxParagraphs = 500'000;
 
 struct ParseResult {
     std::optional<DocumentModel> model; // std::nullopt: refused, see `error`
@@ -20,8 +20,8 @@ struct ParseResult {
 
 // `input` must start with "{\rtf". Lenient like the rich-edit control: a truncated document
 // keeps what was read, unknown control words are ignored and text after the closing brace of
-// the document is not read. Refused: groups nested deeper than kMaxGroupDepth and more than
-// kMaxParagraphs paragraphs.
+// the document is not read. Refused: groups nested deeper than MaxGroupDepth and more than
+// MaxParagraphs paragraphs.
 ParseResult ParseRtf(std::string_view input);
 
 } // namespace tallowin::rtf

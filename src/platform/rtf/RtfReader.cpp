@@ -33,7 +33,7 @@ namespace {
             return text;
         }
         text.clear();
-        rtf::TextDecoder().Append(rtf::kDefaultCodePage,
+        rtf::TextDecoder().Append(rtf::DefaultCodePage,
             std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())), text);
         return text;
     }
@@ -66,10 +66,9 @@ namespace {
 RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into)
 {
     const bool isRtf = bytes.startsWith("{\\rtf");
-    if (bytes.size() > kMaxRtfInputBytes)
+    if (bytes.size() > MaxRtfInputBytes)
         return Refused(
-            QStringLiteral("it is larger than %1 MB").arg(kMaxRtfInputBytes / (1024 * 1024)),
-            isRtf);
+            QStringLiteral("it is larger than %1 MB").arg(MaxRtfInputBytes / (1024 * 1024)), isRtf);
     if (!isRtf)
         return ReadPlainText(bytes, into);
     rtf::ParseResult parsed

@@ -10,7 +10,7 @@
 // UTF-8 when they are valid UTF-8, else Windows-1252. Plain text holding a NUL byte is refused,
 // as it is no text at all.
 //
-// Limits, so that no input costs unbounded time or memory: input over kMaxRtfInputBytes is
+// Limits, so that no input costs unbounded time or memory: input over MaxRtfInputBytes is
 // refused, as is RTF nested more than 256 groups deep or holding more than 500,000 paragraphs.
 // Numbers in control words saturate at the 32-bit range and each is kept to its own range
 // (sizes to 1638 points, \uc to 255); \bin data is skipped without being copied.
@@ -23,7 +23,7 @@ class QTextDocument;
 
 namespace tallowin {
 
-inline constexpr qsizetype kMaxRtfInputBytes = 16 * 1024 * 1024;
+inline constexpr qsizetype MaxRtfInputBytes = 16 * 1024 * 1024;
 
 struct RtfReadResult {
     bool ok = true;

@@ -13,9 +13,9 @@
 namespace tallowin {
 
 namespace {
-    constexpr int kMinHalfPoints = 2;
-    constexpr int kMaxHalfPoints = 3276;
-    constexpr int kListIndentTwips = 360;
+    constexpr int MinHalfPoints = 2;
+    constexpr int MaxHalfPoints = 3276;
+    constexpr int ListIndentTwips = 360;
 
     // The character attributes one run is written with.
     struct RunAttributes {
@@ -186,7 +186,7 @@ namespace {
         RunAttributes run;
         run.font = FontIndex(FamilyOf(format, defaultFamily_));
         const double points = format.fontPointSize() > 0 ? format.fontPointSize() : defaultPoints_;
-        run.halfPoints = std::clamp(qRound(points * 2), kMinHalfPoints, kMaxHalfPoints);
+        run.halfPoints = std::clamp(qRound(points * 2), MinHalfPoints, MaxHalfPoints);
         run.bold = format.fontWeight() > QFont::Medium;
         run.italic = format.fontItalic();
         run.underline = format.fontUnderline();
@@ -283,8 +283,8 @@ namespace {
             out_.append("\\pnindent0{\\pntxtb\\'B7}}");
         }
         needDelimiter_ = false;
-        const int indent = kListIndentTwips * std::max(1, list.format().indent());
-        WriteWord("\\fi", -kListIndentTwips);
+        const int indent = ListIndentTwips * std::max(1, list.format().indent());
+        WriteWord("\\fi", -ListIndentTwips);
         WriteWord("\\li", indent);
     }
 

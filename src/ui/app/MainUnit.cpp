@@ -20,17 +20,6 @@
 
 namespace tallowin {
 
-std::unique_ptr<std::vector<std::string>> CalendarNames;
-
-namespace {
-    const char* const TaskFileName = "tasks.tsk";
-
-    QString Utf8Of(const std::string& bytes)
-    {
-        return QString::fromStdString(bytes);
-    }
-} // namespace
-
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -109,10 +98,11 @@ void TMainForm::createCellMenu()
         this, &TMainForm::NewTask1Click);
     AddMenuItem(PopupMenu1, "N1", QStringLiteral("-"));
     ShowDay1 = AddMenuItem(PopupMenu1, "ShowDay1", QStringLiteral("View Day"));
-    AddMenuItem(PopupMenu1, "ViewselectedTask1", QStringLiteral("View selected Task"));
+    ViewselectedTask1
+        = AddMenuItem(PopupMenu1, "ViewselectedTask1", QStringLiteral("View selected Task"));
     AddMenuItem(PopupMenu1, "N2", QStringLiteral("-"));
-    AddMenuItem(PopupMenu1, "ModifySelected1", QStringLiteral("Modify Selected"));
-    AddMenuItem(PopupMenu1, "DeleteSelected1", QStringLiteral("Delete Selected"));
+    ModifySelected1 = AddMenuItem(PopupMenu1, "ModifySelected1", QStringLiteral("Modify Selected"));
+    DeleteSelected1 = AddMenuItem(PopupMenu1, "DeleteSelected1", QStringLiteral("Delete Selected"));
     connect(ShowDay1, &QAction::triggered, this, &TMainForm::ShowDay1Click);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
 }
@@ -125,7 +115,8 @@ void TMainForm::FormCreate()
         splash.exec();
     }
     CurrentCalendar = ResolveDefaultCalendar(ReadDefaultCalendarSetting());
-    setWindowTitle(QStringLiteral("Tallowin - ") + Utf8Of(Cp1252ToUtf8(CurrentCalendar)));
+    setWindowTitle(
+        QStringLiteral("Tallowin - ") + QString::fromStdString(Cp1252ToUtf8(CurrentCalendar)));
     DisplayedMonth = Now();
     ShiftMonth(DisplayedMonth, 0);
     LoadResult loaded;
@@ -136,7 +127,6 @@ void TMainForm::FormCreate()
     QPalette todayPalette = ToDay->palette();
     todayPalette.setColor(QPalette::Window, TodayColour);
     ToDay->setPalette(todayPalette);
-    CalendarNames = std::make_unique<std::vector<std::string>>();
 }
 
 void TMainForm::ReportUnreadableTaskFile(const std::string& reason)
@@ -145,7 +135,7 @@ void TMainForm::ReportUnreadableTaskFile(const std::string& reason)
         QStringLiteral("The tasks of this calendar could not be read:\n%1\n\n"
                        "The calendar opens empty. The file is left as it is, and nothing of "
                        "this calendar is saved until the program is started again.")
-            .arg(Utf8Of(reason)),
+            .arg(QString::fromStdString(reason)),
         QStringLiteral("Tallowin"), MessageIcon::Warning);
 }
 
@@ -185,9 +175,10 @@ bool TMainForm::FormClose()
     if (!taskFileRefused_) {
         if (gridDrawn_)
             if (const FileResult saved = SaveMonthChecks(GridLists(), DisplayedMonth); !saved)
-                failures << QStringLiteral("The ticks of this month:\n") + Utf8Of(saved.error);
+                failures << QStringLiteral("The ticks of this month:\n")
+                        + QString::fromStdString(saved.error);
         if (const FileResult saved = SaveTasks(DataPath(TaskFileName)); !saved)
-            failures << QStringLiteral("The tasks:\n") + Utf8Of(saved.error);
+            failures << QStringLiteral("The tasks:\n") + QString::fromStdString(saved.error);
     }
     if (!failures.isEmpty()
         && ShowMessageBox(this,
@@ -214,8 +205,8 @@ void TMainForm::NewTask1Click()
     }
     if (!SaveTicks())
         return;
-    const int day = DayCell[static_cast<std::size_t>(SelectedCell)].label->text().toInt();
-    const DayNumber start = DayOf(DisplayedMonth) + day - 1;
+    const MonthLayout layout = MonthLayout::Of(DisplayedMonth);
+    const DayNumber start = layout.firstDay + layout.DayOfCell(SelectedCell) - 1;
     {
         TNewTaskForm dialog(this);
         dialog.SetDates(start, start + 365);
@@ -226,7 +217,6 @@ void TMainForm::NewTask1Click()
 
 void TMainForm::FormDestroy()
 {
-    CalendarNames.reset();
     DayCell = {};
 }
 

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QAction;
 class QLabel;
@@ -18,9 +17,6 @@ class QPushButton;
 namespace tallowin {
 
 class ItemCache;
-
-// The calendar names while a calendar command works with them; lives with the main window.
-extern std::unique_ptr<std::vector<std::string>> CalendarNames;
 
 class TMainForm final : public QMainWindow {
 public:
@@ -84,6 +80,10 @@ private:
     QLabel* ToDay = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* ShowDay1 = nullptr;
+    // Enabled only while the selected cell's list has a selected item.
+    QAction* ViewselectedTask1 = nullptr;
+    QAction* ModifySelected1 = nullptr;
+    QAction* DeleteSelected1 = nullptr;
     std::unique_ptr<ItemCache> items_;
     bool taskFileRefused_ = false;
     bool gridDrawn_ = false;

@@ -201,9 +201,8 @@ void TMainForm::CheckListBoxExit(int cell)
 void TMainForm::PopupMenu1Popup()
 {
     const bool taskSelected = SelectedItemIndex(SelectedCell) != -1;
-    const QList<QAction*> items = PopupMenu1->actions();
-    for (const int position : { 3, 5, 6 })
-        items.at(position)->setEnabled(taskSelected);
+    for (QAction* item : { ViewselectedTask1, ModifySelected1, DeleteSelected1 })
+        item->setEnabled(taskSelected);
 }
 
 void TMainForm::ShowDay1Click()

@@ -1,5 +1,8 @@
 #include "ui/tasks/DialogParts.h"
 
+#include "core/store/TaskName.h"
+#include "platform/MessageBox.h"
+
 #include <QDateEdit>
 #include <QLabel>
 #include <QLocale>
@@ -20,14 +23,36 @@ namespace {
     }
 } // namespace
 
-QDate DateOfDay(DayNumber day)
+QDate DayNumberToQDate(DayNumber day)
 {
     return DayZero.addDays(day);
 }
 
-DayNumber DayOfDate(QDate date)
+DayNumber QDateToDayNumber(QDate date)
 {
     return static_cast<DayNumber>(DayZero.daysTo(date));
+}
+
+std::optional<std::string> AcceptTaskName(QWidget* owner, const QString& typed)
+{
+    TaskNameCheck checked = CheckTaskName(typed.toStdString());
+    QString warning;
+    switch (checked.fault) {
+    case TaskNameFault::None:
+        return std::move(checked.name);
+    case TaskNameFault::TooShort:
+        warning = QStringLiteral("Must enter a minimum of 5 characters for a task name");
+        break;
+    case TaskNameFault::TooLong:
+        warning = QStringLiteral("A task name holds at most 32 characters.");
+        break;
+    case TaskNameFault::NotStorable:
+        warning = QStringLiteral("The task name holds characters that cannot be stored. Use "
+                                 "only letters, digits and signs of Western European languages.");
+        break;
+    }
+    ShowMessageBox(owner, warning, QStringLiteral("Warning"), MessageIcon::Warning);
+    return std::nullopt;
 }
 
 QDateEdit* CreateDatePicker(const char* name, QWidget* parent)

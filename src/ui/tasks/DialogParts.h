@@ -1,10 +1,12 @@
-// Controls the task dialogs share: labels, date pickers, and the one place where a picker's
-// QDate and the core's DayNumber meet.
+// What the task dialogs share: labels, date pickers, the one place where a picker's QDate and
+// the core's DayNumber meet, and the warnings of the task-name rule.
 #pragma once
 
 #include "core/store/Dates.h"
 
 #include <QDate>
+#include <optional>
+#include <string>
 
 class QDateEdit;
 class QLabel;
@@ -14,8 +16,12 @@ class QWidget;
 
 namespace tallowin {
 
-QDate DateOfDay(DayNumber day);
-DayNumber DayOfDate(QDate date);
+QDate DayNumberToQDate(DayNumber day);
+DayNumber QDateToDayNumber(QDate date);
+
+// The Windows-1252 name to store for a typed task name, or none after a warning box owned by
+// `owner` that says what is wrong with it (see CheckTaskName).
+std::optional<std::string> AcceptTaskName(QWidget* owner, const QString& typed);
 
 // A date-only picker in the locale's short date format with a drop-down calendar, covering
 // the dates the core supports.

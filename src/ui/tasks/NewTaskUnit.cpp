@@ -1,7 +1,6 @@
 #include "ui/tasks/NewTaskUnit.h"
 
 #include "core/store/Calenderclasses.h"
-#include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
@@ -145,7 +144,7 @@ void TNewTaskForm::FormCreate()
     // The clock's second, held in 32 bits as the task file keeps it.
     taskId_ = FreeTaskId(static_cast<std::int32_t>(SecondsSince1970()));
     ID->setText(QString::number(taskId_));
-    DateTimePicker1->setDate(DateOfDay(Today()));
+    DateTimePicker1->setDate(DayNumberToQDate(Today()));
     GroupBox1->SelectFirstEntries();
     GroupBox1->Button(OccurrenceKind::Once)->setChecked(true);
     toolbar_->FillLists();
@@ -153,8 +152,8 @@ void TNewTaskForm::FormCreate()
 
 void TNewTaskForm::SetDates(DayNumber start, DayNumber end)
 {
-    DateTimePicker1->setDate(DateOfDay(start));
-    DateTimePicker2->setDate(DateOfDay(end));
+    DateTimePicker1->setDate(DayNumberToQDate(start));
+    DateTimePicker2->setDate(DayNumberToQDate(end));
 }
 
 void TNewTaskForm::RadioButtonOnceClick()
@@ -187,29 +186,16 @@ void TNewTaskForm::RadioButtonYearlyClick()
     GroupBox1->EnableFor(OccurrenceKind::Yearly);
 }
 
-void TNewTaskForm::Warn(const QString& text)
-{
-    ShowMessageBox(this, text, QStringLiteral("Warning"), MessageIcon::Warning);
-}
-
 void TNewTaskForm::SaveBTClick()
 {
-    const QString typed = TaskName->text();
-    if (typed.size() < MinNameLength) {
-        Warn(QStringLiteral("Must enter a minimum of 5 characters for a task name"));
+    const std::optional<std::string> name = AcceptTaskName(this, TaskName->text());
+    if (!name)
         return;
-    }
-    const std::optional<std::string> name = Utf8ToCp1252(typed.toStdString());
-    if (!name) {
-        Warn(QStringLiteral("The task name holds characters that cannot be stored. Use only "
-                            "letters, digits and signs of Western European languages."));
-        return;
-    }
     TaskRecord record;
     record.id = taskId_;
     record.SetName(*name);
-    record.startDay = DayOfDate(DateTimePicker1->date());
-    record.endDay = DayOfDate(DateTimePicker2->date());
+    record.startDay = QDateToDayNumber(DateTimePicker1->date());
+    record.endDay = QDateToDayNumber(DateTimePicker2->date());
     GroupBox1->ReadInto(record);
     cTask* task = AppendTask(record);
     if (!SaveMemo()) {
@@ -231,7 +217,7 @@ bool TNewTaskForm::SaveMemo()
 
 void TNewTaskForm::SaveTaskFile()
 {
-    const FileResult saved = SaveTasks(DataPath("tasks.tsk"));
+    const FileResult saved = SaveTasks(DataPath(TaskFileName));
     if (!saved)
         ShowMessageBox(this,
             QStringLiteral("The task was created, but the task file could not be written:\n%1\n\n"

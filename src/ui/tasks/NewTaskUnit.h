@@ -23,7 +23,6 @@ class TNewTaskForm final : public QDialog {
 public:
     static constexpr int ClientWidth = 498;
     static constexpr int ClientHeight = 538;
-    static constexpr int MinNameLength = 5;
 
     explicit TNewTaskForm(QWidget* owner);
     ~TNewTaskForm() override;
@@ -47,7 +46,7 @@ public:
     static void SetClockForTesting(std::function<std::int64_t()> clock);
 
 protected:
-    // Escape does not close the dialog: it has no cancel button.
+    // Escape does not close the dialog: only Cancel and the title bar's close button do.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -58,7 +57,6 @@ private:
     void createOccurrence();
     void createButtons();
 
-    void Warn(const QString& text);
     bool SaveMemo();
     void SaveTaskFile();
     void ConnectKind(OccurrenceKind kind, void (TNewTaskForm::*handler)());

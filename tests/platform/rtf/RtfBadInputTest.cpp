@@ -94,13 +94,13 @@ namespace {
     {
         QTextDocument document;
         document.setPlainText("kept");
-        QByteArray huge(kMaxRtfInputBytes + 1, 'x');
+        QByteArray huge(MaxRtfInputBytes + 1, 'x');
         huge.replace(0, 6, "{\\rtf1");
         const RtfReadResult tooLarge = ReadRtf(huge, document);
         EXPECT_FALSE(tooLarge.ok);
         EXPECT_TRUE(tooLarge.message.contains("larger than 16 MB"))
             << tooLarge.message.toStdString();
-        EXPECT_FALSE(ReadRtf(QByteArray(kMaxRtfInputBytes + 1, 'x'), document).ok);
+        EXPECT_FALSE(ReadRtf(QByteArray(MaxRtfInputBytes + 1, 'x'), document).ok);
 
         QByteArray manyParagraphs = "{\\rtf1 ";
         for (int i = 0; i < 500'001; ++i)

@@ -14,9 +14,9 @@ namespace {
     using testing::BlockView;
     using testing::RunView;
 
-    constexpr int kDisc = QTextListFormat::ListDisc;
-    constexpr int kDecimal = QTextListFormat::ListDecimal;
-    const QColor kAuto;
+    constexpr int DiscList = QTextListFormat::ListDisc;
+    constexpr int DecimalList = QTextListFormat::ListDecimal;
+    const QColor AutoColour;
 
     struct RunCheck {
         const char* text;
@@ -38,8 +38,8 @@ namespace {
                     { "Centred title", Qt::AlignHCenter },
                     { "Right", Qt::AlignRight },
                     { "Justified", Qt::AlignJustify },
-                    { "First bullet", Qt::AlignLeft, kDisc, 1 },
-                    { "Second bullet", Qt::AlignLeft, kDisc, 1 },
+                    { "First bullet", Qt::AlignLeft, DiscList, 1 },
+                    { "Second bullet", Qt::AlignLeft, DiscList, 1 },
                     { u"Caf\u00e9 \u20ac tab\tend\u2028next line"_qs },
                 },
                 {
@@ -56,9 +56,9 @@ namespace {
             { "libreoffice.rtf",
                 {
                     { u"Intro with \u20ac euro and \u0416 Zhe"_qs },
-                    { "Bullet A", Qt::AlignLeft, kDisc, 1 },
-                    { "Bullet B bold", Qt::AlignLeft, kDisc, 1 },
-                    { "Number one", Qt::AlignLeft, kDecimal, 2 },
+                    { "Bullet A", Qt::AlignLeft, DiscList, 1 },
+                    { "Bullet B bold", Qt::AlignLeft, DiscList, 1 },
+                    { "Number one", Qt::AlignLeft, DecimalList, 2 },
                     { "Blue italic centred", Qt::AlignHCenter },
                 },
                 {
@@ -77,7 +77,7 @@ namespace {
                     { "B1" },
                     { "A2" },
                     { "B2" },
-                    { "Word bullet", Qt::AlignLeft, kDisc, 1 },
+                    { "Word bullet", Qt::AlignLeft, DiscList, 1 },
                     { "link text" },
                 },
                 {

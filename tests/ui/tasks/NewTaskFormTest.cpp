@@ -226,7 +226,7 @@ namespace {
         EXPECT_FALSE(Find<QCheckBox>("MonCK")->isChecked());
         EXPECT_TRUE(Find<QCheckBox>("SunCK")->isChecked());
         EXPECT_EQ(Find<QComboBox>("WhatDay")->currentText(), QStringLiteral("Sunday"));
-        EXPECT_EQ(Find<QDateEdit>("DateTimePicker2")->date(), DateOfDay(Start + 365));
+        EXPECT_EQ(Find<QDateEdit>("DateTimePicker2")->date(), DayNumberToQDate(Start + 365));
     }
 
     struct NameCase {
