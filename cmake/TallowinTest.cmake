@@ -17,5 +17,8 @@ function(tallowin_add_test name)
   if(T_WIDGETS)
     set(env "QT_QPA_PLATFORM=offscreen")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
+  # A test that hangs (a modal window nobody closes, a loop that never ends) fails after a
+  # minute instead of holding up the run; the slowest test takes a few seconds under ASan.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 60)
 endfunction()

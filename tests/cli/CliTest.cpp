@@ -1,6 +1,6 @@
 // Drives the built tallowin-cli on small program folders made by each test.
-#include "core/TaskFixtures.h"
 #include "core/month/CheckMarks.h"
+#include "support/TaskFiles.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -42,14 +42,9 @@ protected:
 
     std::string InFolder() const { return "--folder '" + folder.Path().string() + "' "; }
 
-    void WriteTasks(const std::string& calendar, std::initializer_list<TaskRecord> tasks) const
+    void WriteTasks(const std::string& calendar, const std::vector<TaskRecord>& tasks) const
     {
-        std::vector<unsigned char> bytes;
-        for (const TaskRecord& t : tasks) {
-            const auto r = EncodeTaskRecord(t);
-            bytes.insert(bytes.end(), r.begin(), r.end());
-        }
-        WriteBytes(folder / "Data" / (calendar + "-tasks.tsk"), bytes);
+        WriteTaskFile(folder / "Data" / (calendar + "-tasks.tsk"), tasks);
     }
 
     void WriteSetting(const std::string& line) const

@@ -1,7 +1,7 @@
 #include "core/month/CheckMarks.h"
 
-#include "core/TaskFixtures.h"
 #include "core/workspace/Workspace.h"
+#include "support/TaskFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

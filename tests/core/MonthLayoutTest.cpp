@@ -1,6 +1,6 @@
 #include "core/month/MonthLayout.h"
 
-#include "core/TaskFixtures.h"
+#include "support/TaskFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "core/store/Occurrence.h"
 
-#include "core/TaskFixtures.h"
 #include "core/month/MonthLayout.h"
 #include "core/store/Calenderclasses.h"
+#include "support/TaskFiles.h"
 
 #include <gtest/gtest.h>
 #include <random>

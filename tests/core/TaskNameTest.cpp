@@ -15,8 +15,7 @@ struct NameCase {
 TEST(TaskName, AcceptsFiveToThirtyTwoCharactersThatWindows1252Holds)
 {
     const NameCase cases[] = {
-        { "", TaskNameFault::TooShort, "" },
-        { "Dent", TaskNameFault::TooShort, "" },
+        { "", TaskNameFault::TooShort, "" }, { "Dent", TaskNameFault::TooShort, "" },
         { "Teeth", TaskNameFault::None, "Teeth" },
         { "     ", TaskNameFault::None, "     " }, // spaces count
         { "Cr\xC3\xA8me", TaskNameFault::None, "Cr\xE8me" }, // five characters, six bytes

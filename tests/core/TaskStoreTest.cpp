@@ -1,5 +1,5 @@
-#include "core/TaskFixtures.h"
 #include "core/store/Calenderclasses.h"
+#include "support/TaskFiles.h"
 #include "support/TempFolder.h"
 
 #include <cstdint>
@@ -25,16 +25,6 @@ protected:
         for (const cTask* t = FirstTask(TaskList); t; t = t->next)
             ids.push_back(t->record.id);
         return ids;
-    }
-
-    static std::vector<unsigned char> FileOf(std::initializer_list<TaskRecord> records)
-    {
-        std::vector<unsigned char> bytes;
-        for (const TaskRecord& r : records) {
-            const auto encoded = EncodeTaskRecord(r);
-            bytes.insert(bytes.end(), encoded.begin(), encoded.end());
-        }
-        return bytes;
     }
 
     TempFolder folder;
@@ -97,7 +87,7 @@ TEST_F(TaskStore, ANameWithoutTerminatorIsCutTo32Characters)
 
 TEST_F(TaskStore, OnlyWholeRecordsLoadInFileOrder)
 {
-    const auto two = FileOf({ MakeTask(20, "Second", 1, 2, OccurrenceKind::Once),
+    const auto two = TaskFileBytes({ MakeTask(20, "Second", 1, 2, OccurrenceKind::Once),
         MakeTask(10, "First", 1, 2, OccurrenceKind::Once) });
     for (const std::size_t extra : { 0u, 120u, 439u }) {
         auto bytes = two;
@@ -131,7 +121,7 @@ TEST_F(TaskStore, AFileThatCannotBeReadIsReportedAndGivesAnEmptyList)
 
 TEST_F(TaskStore, AFileOfMoreThanAMillionTasksIsRefusedNotCut)
 {
-    WriteBytes(file, FileOf({ MakeTask(1, "First task", 1, 1, OccurrenceKind::Once) }));
+    WriteBytes(file, TaskFileBytes({ MakeTask(1, "First task", 1, 1, OccurrenceKind::Once) }));
     std::filesystem::resize_file(
         file, (MaxTaskFileRecords + 1) * TaskRecordSize); // sparse: no disk used
     LoadResult result;
@@ -143,7 +133,7 @@ TEST_F(TaskStore, AFileOfMoreThanAMillionTasksIsRefusedNotCut)
 
 TEST_F(TaskStore, SavingAnEmptyListDeletesTheFile)
 {
-    WriteBytes(file, FileOf({ MakeTask(1, "Gone soon", 1, 1, OccurrenceKind::Once) }));
+    WriteBytes(file, TaskFileBytes({ MakeTask(1, "Gone soon", 1, 1, OccurrenceKind::Once) }));
     LoadTasks(file);
     RemoveTask(TaskList);
     EXPECT_TRUE(SaveTasks(file));
@@ -154,7 +144,7 @@ TEST_F(TaskStore, SavingAnEmptyListDeletesTheFile)
 
 TEST_F(TaskStore, AFailedSaveLeavesTheOldFileWholeAndSaysWhy)
 {
-    const auto old = FileOf({ MakeTask(1, "Keep me", 1, 1, OccurrenceKind::Once),
+    const auto old = TaskFileBytes({ MakeTask(1, "Keep me", 1, 1, OccurrenceKind::Once),
         MakeTask(2, "And me", 1, 1, OccurrenceKind::Once) });
     WriteBytes(file, old);
     LoadTasks(file);

@@ -2,11 +2,10 @@
 #include "platform/MessageBox.h"
 
 #include "ui/support/BoxRecorder.h"
+#include "ui/support/ModalDriver.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace tallowin::testing {
@@ -19,36 +18,35 @@ namespace {
         QStringList buttons;
     };
 
-    // Reads the box on screen once it is up, then presses the button with `press` on it.
-    void AnswerWhenShown(Shown& shown, const QString& press)
+    // Shows a box on screen, reads it once it is up and presses the button with `press` on it
+    // (a box without that button is closed by the driver); returns the box's answer.
+    MessageResult ShowAndAnswer(Shown& shown, const QString& press, const QString& text,
+        const QString& caption, MessageIcon icon, MessageButtons buttons)
     {
-        QTimer::singleShot(0, [&shown, press] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            shown = { box->windowTitle(), box->text(), box->icon(), {} };
-            for (QAbstractButton* button : box->buttons())
+        const ModalDriver<QMessageBox> driver([&shown, press](QMessageBox& box) {
+            shown = { box.windowTitle(), box.text(), box.icon(), {} };
+            for (QAbstractButton* button : box.buttons())
                 shown.buttons << button->text().remove(QLatin1Char('&'));
-            for (QAbstractButton* button : box->buttons())
+            for (QAbstractButton* button : box.buttons())
                 if (button->text().remove(QLatin1Char('&')) == press)
                     button->click();
         });
+        return ShowMessageBox(nullptr, text, caption, icon, buttons);
     }
 
     TEST(MessageBoxTest, ShouldShowTheTextCaptionIconAndButtonsAndReturnTheAnswer)
     {
         Shown shown;
-        AnswerWhenShown(shown, QStringLiteral("No"));
-        EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("Delete it?"), QStringLiteral("Confirm"),
-                      MessageIcon::Question, MessageButtons::YesNo),
+        EXPECT_EQ(ShowAndAnswer(shown, QStringLiteral("No"), QStringLiteral("Delete it?"),
+                      QStringLiteral("Confirm"), MessageIcon::Question, MessageButtons::YesNo),
             MessageResult::No);
         EXPECT_EQ(shown.caption, QStringLiteral("Confirm"));
         EXPECT_EQ(shown.text, QStringLiteral("Delete it?"));
         EXPECT_EQ(shown.icon, QMessageBox::Question);
         EXPECT_EQ(shown.buttons.size(), 2);
 
-        AnswerWhenShown(shown, QStringLiteral("OK"));
-        EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("Name too short"),
-                      QStringLiteral("Warning"), MessageIcon::Warning),
+        EXPECT_EQ(ShowAndAnswer(shown, QStringLiteral("OK"), QStringLiteral("Name too short"),
+                      QStringLiteral("Warning"), MessageIcon::Warning, MessageButtons::Ok),
             MessageResult::Ok);
         EXPECT_EQ(shown.icon, QMessageBox::Warning);
         EXPECT_EQ(shown.buttons, QStringList { QStringLiteral("OK") });

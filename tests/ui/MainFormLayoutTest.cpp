@@ -2,12 +2,13 @@
 #include "ui/app/SplashUnit.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/support/MainFormFixture.h"
+#include "ui/support/ModalDriver.h"
 
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <set>
 
 namespace tallowin::testing {
@@ -130,19 +131,27 @@ namespace {
         EXPECT_FALSE(form->isVisible());
     }
 
-    TEST(SplashTest, ShouldShowTheBorderlessPictureAndCloseItselfWhenItsTimeIsUp)
+    // The splash's own timer, run by hand: the test looks at it while the splash is up and
+    // then lets its time be up, instead of waiting four seconds.
+    TEST(SplashTest, ShouldShowTheBorderlessPictureFourSecondsAndThenCloseItself)
     {
-        TSplashForm::SetDisplayTimeForTesting(50);
         TSplashForm splash(nullptr);
         EXPECT_EQ(splash.size(), QSize(400, 288));
         EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
-        EXPECT_FALSE(splash.findChild<QLabel*>("Image1")->pixmap().isNull());
-        QElapsedTimer shown;
-        shown.start();
-        splash.exec();
-        EXPECT_GE(shown.elapsed(), 40);
+        EXPECT_FALSE(FindControl<QLabel>(&splash, QStringLiteral("Image1"))->pixmap().isNull());
+        bool upWhileTiming = false;
+        {
+            const ModalDriver<TSplashForm> driver([&upWhileTiming](TSplashForm& shown) {
+                auto* timer = FindControl<QTimer>(&shown, QStringLiteral("SplashTimer"));
+                upWhileTiming = shown.isVisible() && timer->isActive();
+                EXPECT_EQ(timer->interval(), 4000);
+                QMetaObject::invokeMethod(timer, "timeout"); // the time is up
+                EXPECT_FALSE(shown.isVisible()) << "the splash closes itself";
+            });
+            splash.exec();
+        }
+        EXPECT_TRUE(upWhileTiming);
         EXPECT_FALSE(splash.isVisible());
-        TSplashForm::SetDisplayTimeForTesting(std::nullopt);
     }
 
 } // namespace

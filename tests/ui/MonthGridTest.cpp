@@ -78,7 +78,7 @@ namespace {
     TEST_F(MonthGridTest, ShouldListTheTasksOfADayInTaskListOrder)
     {
         const TaskRecord dentist
-            = MakeTask({ "Dentist", 42, OccurrenceKind::Once, EncodeDate(2007, 8, 21), 0, 0 });
+            = MakeTask(42, "Dentist", EncodeDate(2007, 8, 21), 0, OccurrenceKind::Once);
         WriteTaskFile({ EveryDayTask("Walk the dog", 1187000000), dentist });
         OpenForm();
         ShowMonthOf(2007, 8);
@@ -119,18 +119,13 @@ namespace {
         const DayNumber from = EncodeDate(2007, 6, 1);
         const DayNumber to = EncodeDate(2009, 6, 1);
         const std::vector<TaskRecord> tasks {
-            MakeTask({ "Weekdays", 1, OccurrenceKind::Daily, from, to, 0b0111110 }),
-            MakeTask({ "Weekly", 2, OccurrenceKind::Weekly, EncodeDate(2007, 6, 7), to }),
-            MakeTask({ "Monthly 31st", 3, OccurrenceKind::Monthly, EncodeDate(2007, 1, 31), to }),
-            [&] {
-                TaskRecord r = MakeTask({ "Second Tuesday", 4, OccurrenceKind::OnThe, from, to });
-                r.weekOrdinal = 2;
-                r.ordinalWeekday = 3;
-                return r;
-            }(),
-            MakeTask({ "Leap day", 5, OccurrenceKind::Yearly, EncodeDate(2004, 2, 29), to }),
-            MakeTask({ "Ends mid-month", 6, OccurrenceKind::Daily, from, EncodeDate(2008, 2, 10),
-                0x7f }),
+            MakeTask(1, "Weekdays", from, to, OccurrenceKind::Daily, 0b0111110),
+            MakeTask(2, "Weekly", EncodeDate(2007, 6, 7), to, OccurrenceKind::Weekly),
+            MakeTask(3, "Monthly 31st", EncodeDate(2007, 1, 31), to, OccurrenceKind::Monthly),
+            MakeTask(4, "Second Tuesday", from, to, OccurrenceKind::OnThe, 0, 2, 3),
+            MakeTask(5, "Leap day", EncodeDate(2004, 2, 29), to, OccurrenceKind::Yearly),
+            MakeTask(
+                6, "Ends mid-month", from, EncodeDate(2008, 2, 10), OccurrenceKind::Daily, 0x7f),
         };
         WriteTaskFile(tasks);
         OpenForm();

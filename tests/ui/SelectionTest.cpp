@@ -35,10 +35,12 @@ namespace {
         {
             PressRight(control, at);
             EXPECT_TRUE(Menu()->isVisible());
-            const QList<QAction*> items = Menu()->actions();
-            EXPECT_TRUE(items[0]->isEnabled() && items[2]->isEnabled());
-            std::vector<bool> enabled { items[3]->isEnabled(), items[5]->isEnabled(),
-                items[6]->isEnabled() };
+            EXPECT_TRUE(Find<QAction>("NewTask1")->isEnabled());
+            EXPECT_TRUE(Find<QAction>("ShowDay1")->isEnabled());
+            std::vector<bool> enabled;
+            for (const char* command :
+                { "ViewselectedTask1", "ModifySelected1", "DeleteSelected1" })
+                enabled.push_back(Find<QAction>(command)->isEnabled());
             Menu()->hide();
             return enabled;
         }

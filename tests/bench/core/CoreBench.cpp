@@ -4,6 +4,7 @@
 #include "core/month/MonthLayout.h"
 #include "core/store/Calenderclasses.h"
 #include "core/workspace/Workspace.h"
+#include "support/TaskFiles.h"
 #include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -33,8 +34,8 @@ const TempFolder& FolderWith(int count)
     if (!folder) {
         folder = std::make_unique<TempFolder>();
         std::filesystem::create_directory(*folder / "Data");
-        tallowin::testing::WriteBytes(
-            *folder / "Data" / "Default-tasks.tsk", bench::TaskFileBytes(count));
+        tallowin::testing::WriteTaskFile(
+            *folder / "Data" / "Default-tasks.tsk", bench::TaskMix(count));
     }
     return *folder;
 }

@@ -1,5 +1,6 @@
 // make_tasks COUNT FILE: writes the benchmarks' calendar of COUNT tasks as a task file.
 #include "bench/core/TaskMix.h"
+#include "support/TaskFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make_tasks COUNT FILE\n");
         return 2;
     }
-    const auto bytes = tallowin::bench::TaskFileBytes(std::atoi(argv[1]));
+    const auto bytes
+        = tallowin::testing::TaskFileBytes(tallowin::bench::TaskMix(std::atoi(argv[1])));
     std::FILE* f = std::fopen(argv[2], "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()
         || std::fclose(f) != 0) {

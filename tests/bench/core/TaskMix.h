@@ -9,14 +9,13 @@
 
 namespace tallowin::bench {
 
-inline std::vector<unsigned char> TaskFileBytes(int count)
+inline std::vector<TaskRecord> TaskMix(int count)
 {
     std::mt19937 random(static_cast<unsigned>(count));
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    std::vector<unsigned char> bytes;
-    bytes.reserve(static_cast<std::size_t>(count) * TaskRecordSize);
+    std::vector<TaskRecord> tasks(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        TaskRecord r;
+        TaskRecord& r = tasks[static_cast<std::size_t>(i)];
         r.id = 1200000000 + i;
         r.SetName("Task number " + std::to_string(i));
         r.startDay = EncodeDate(2007, 1, 1) + pick(0, 730);
@@ -25,10 +24,8 @@ inline std::vector<unsigned char> TaskFileBytes(int count)
         r.weekDays = static_cast<std::uint8_t>(pick(0, 127));
         r.weekOrdinal = static_cast<std::int8_t>(pick(1, 4));
         r.ordinalWeekday = static_cast<std::int8_t>(pick(1, 7));
-        const auto encoded = EncodeTaskRecord(r);
-        bytes.insert(bytes.end(), encoded.begin(), encoded.end());
     }
-    return bytes;
+    return tasks;
 }
 
 } // namespace tallowin::bench

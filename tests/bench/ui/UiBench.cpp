@@ -5,6 +5,7 @@
 #include "bench/core/TaskMix.h"
 #include "core/store/Calenderclasses.h"
 #include "core/workspace/Workspace.h"
+#include "support/TaskFiles.h"
 #include "ui/app/MainUnit.h"
 #include "ui/app/SplashUnit.h"
 #include "ui/month/CheckListBox.h"
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 using namespace tallowin;
@@ -41,11 +41,8 @@ void UseCalendarOf(int count)
 {
     if (count == loadedCount)
         return;
-    const std::vector<unsigned char> bytes = bench::TaskFileBytes(count);
-    std::ofstream(DataPath("tasks.tsk"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-    LoadTasks(DataPath("tasks.tsk"));
+    tallowin::testing::WriteTaskFile(DataPath(TaskFileName), bench::TaskMix(count));
+    LoadTasks(DataPath(TaskFileName));
     loadedCount = count;
     DisplayedMonth = Month;
     for (int month = 0; month < 2; ++month) {

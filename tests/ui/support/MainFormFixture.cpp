@@ -10,29 +10,8 @@
 #include <QFrame>
 #include <QSettings>
 #include <QTest>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 
 namespace tallowin::testing {
-
-TaskRecord MakeTask(const TaskSpec& wanted)
-{
-    TaskRecord r;
-    r.id = wanted.id;
-    r.SetName(wanted.name);
-    r.kind = static_cast<std::int8_t>(wanted.kind);
-    r.startDay = wanted.startDay;
-    r.endDay = wanted.endDay;
-    r.weekDays = wanted.weekDays;
-    return r;
-}
-
-TaskRecord EveryDayTask(const std::string& name, std::int32_t id)
-{
-    return MakeTask({ name, id, OccurrenceKind::Daily, EncodeDate(2000, 1, 1),
-        EncodeDate(2030, 12, 31), 0x7f });
-}
 
 void MainFormTest::SetUp()
 {
@@ -68,11 +47,7 @@ std::filesystem::path MainFormTest::DataFile(const std::string& name) const
 
 void MainFormTest::WriteTaskFile(const std::vector<TaskRecord>& tasks, const std::string& calendar)
 {
-    std::ofstream out(DataFile(calendar + "-tasks.tsk"), std::ios::binary);
-    for (const TaskRecord& t : tasks) {
-        const TaskRecordBytes bytes = EncodeTaskRecord(t);
-        out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
+    testing::WriteTaskFile(DataFile(calendar + "-tasks.tsk"), tasks);
 }
 
 void MainFormTest::SetDefaultCalendarSetting(const QString& value)
@@ -98,14 +73,6 @@ void MainFormTest::ShowMonthOf(int year, int month)
 bool MainFormTest::CloseForm()
 {
     return form->close();
-}
-
-void MainFormTest::ExitIfMissing(const void* found, const QString& name)
-{
-    if (!found) {
-        std::fprintf(stderr, "no control named %s\n", qPrintable(name));
-        std::abort();
-    }
 }
 
 QFrame* MainFormTest::Panel(int cell) const

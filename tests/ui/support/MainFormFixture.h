@@ -4,8 +4,10 @@
 #pragma once
 
 #include "core/store/TaskRecord.h"
+#include "support/TaskFiles.h"
 #include "ui/app/MainUnit.h"
 #include "ui/month/CheckListBox.h"
+#include "ui/support/Controls.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -25,19 +27,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace tallowin::testing {
 
-struct TaskSpec {
-    std::string name;
-    std::int32_t id = 0;
-    OccurrenceKind kind = OccurrenceKind::Once;
-    DayNumber startDay = 0;
-    DayNumber endDay = 0;
-    std::uint8_t weekDays = 0;
-};
-
-TaskRecord MakeTask(const TaskSpec& wanted);
-// A task on every day of the years 2000..2030.
-TaskRecord EveryDayTask(const std::string& name, std::int32_t id);
-
 class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -56,11 +45,10 @@ protected:
     // Closes the window as the user would; true when it closed.
     bool CloseForm();
 
+    // The window's control of that name; a missing one fails the test (see FindControl).
     template <typename T> T* Find(const QString& name) const
     {
-        T* found = form->findChild<T*>(name);
-        ExitIfMissing(found, name);
-        return found;
+        return FindControl<T>(form.get(), name);
     }
     QFrame* Panel(int cell) const;
     QLabel* DayLabel(int cell) const;
@@ -81,7 +69,6 @@ protected:
     std::unique_ptr<TMainForm> form;
 
 private:
-    static void ExitIfMissing(const void* found, const QString& name);
     QTemporaryDir folder_;
     std::filesystem::path oldWorkingFolder_;
 };

@@ -2,6 +2,8 @@
 // selection, following the caret without touching the memo, and rich-text Copy and Paste.
 #include "ui/tasks/MemoToolbar.h"
 
+#include "ui/support/Controls.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
@@ -33,9 +35,7 @@ namespace {
 
         template <typename T> T* Find(const char* name) const
         {
-            T* found = window.findChild<T*>(QLatin1String(name));
-            EXPECT_NE(found, nullptr) << name;
-            return found;
+            return FindControl<T>(&window, QLatin1String(name));
         }
         QToolButton* Button(const char* name) const { return Find<QToolButton>(name); }
         QComboBox* List(const char* name) const { return Find<QComboBox>(name); }

@@ -5,6 +5,7 @@
 #include "ui/month/MonthGrid.h"
 #include "ui/support/BoxRecorder.h"
 #include "ui/support/MainFormFixture.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/tasks/DialogParts.h"
 #include "ui/tasks/NewTaskUnit.h"
 #include "ui/tasks/TaskDialogSupport.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <fstream>
 
 namespace tallowin::testing {
 namespace {
@@ -43,16 +45,28 @@ namespace {
         {
             PressRight(Panel(CellOf(day)));
             auto* menu = Find<QMenu>("PopupMenu1");
-            auto* item = menu->findChild<QAction*>(QStringLiteral("NewTask1"));
+            auto* item = Find<QAction>("NewTask1");
             ASSERT_TRUE(menu->isVisible());
-            ASSERT_NE(item, nullptr);
-            WhenModalOpens<TNewTaskForm>(std::move(inDialog));
+            const ModalDriver<TNewTaskForm> driver(std::move(inDialog));
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         }
 
+        // Chooses "New Task" for the cell of `day` where the command must open no dialog.
+        void NewTaskOpensNothingOn(int day)
+        {
+            PressRight(Panel(CellOf(day)));
+            const auto driver = ModalDriver<TNewTaskForm>::None();
+            Find<QAction>("NewTask1")->trigger();
+            Find<QMenu>("PopupMenu1")->hide();
+        }
+
+        template <typename T> static T* In(TNewTaskForm& dialog, const char* name)
+        {
+            return FindControl<T>(&dialog, QLatin1String(name));
+        }
         static QDate DateIn(TNewTaskForm& dialog, const char* picker)
         {
-            return dialog.findChild<QDateEdit*>(QLatin1String(picker))->date();
+            return In<QDateEdit>(dialog, picker)->date();
         }
 
         // The days of the displayed month whose cells list an item starting with `name`.
@@ -85,7 +99,7 @@ namespace {
             NewTaskOn(15, [&](TNewTaskForm& dialog) {
                 start = DateIn(dialog, "DateTimePicker1");
                 end = DateIn(dialog, "DateTimePicker2");
-                dialog.findChild<QPushButton*>(QStringLiteral("CancelBT"))->click();
+                In<QPushButton>(dialog, "CancelBT")->click();
             });
             EXPECT_EQ(start, c.start);
             EXPECT_EQ(end, c.end);
@@ -107,7 +121,7 @@ namespace {
         bool ticksSavedBeforeTheDialog = false;
         NewTaskOn(9, [&](TNewTaskForm& dialog) {
             ticksSavedBeforeTheDialog = std::filesystem::exists(DataFile("Default-CK01012008.cks"));
-            dialog.findChild<QPushButton*>(QStringLiteral("CancelBT"))->click();
+            In<QPushButton>(dialog, "CancelBT")->click();
         });
 
         EXPECT_TRUE(ticksSavedBeforeTheDialog);
@@ -143,15 +157,12 @@ namespace {
         OpenForm();
         ShowMonthOf(2008, 1);
         NewTaskOn(15, [&](TNewTaskForm& dialog) {
-            QTest::keyClicks(
-                dialog.findChild<QLineEdit*>(QStringLiteral("TaskName")), QStringLiteral("Review"));
-            ClickIndicator(dialog.findChild<QRadioButton*>(QLatin1String(c.radioButton)));
+            QTest::keyClicks(In<QLineEdit>(dialog, "TaskName"), QStringLiteral("Review"));
+            ClickIndicator(In<QRadioButton>(dialog, c.radioButton));
             if (c.uncheckAllWeekdays)
-                for (const char* box :
-                    { "SunCK", "MonCK", "TueCK", "WedCK", "ThuCK", "FriCK", "SatCK" })
-                    ClickIndicator(dialog.findChild<QAbstractButton*>(QLatin1String(box)));
-            QTest::mouseClick(
-                dialog.findChild<QPushButton*>(QStringLiteral("SaveBT")), Qt::LeftButton);
+                for (const char* box : WeekdayBoxNames)
+                    ClickIndicator(In<QAbstractButton>(dialog, box));
+            QTest::mouseClick(In<QPushButton>(dialog, "SaveBT"), Qt::LeftButton);
         });
         EXPECT_EQ(DaysListing(QStringLiteral("Review")), c.days);
         ASSERT_NE(FindTask(1'200'000'000), nullptr);
@@ -164,20 +175,6 @@ namespace {
             ShownCase { "DailyWithNoWeekday", "RadioButtonDaily", true, {} }),
         [](const ::testing::TestParamInfo<ShownCase>& info) { return info.param.title; });
 
-    // Closes a New task dialog that opens against the test's expectation, rather than hang;
-    // the flag tells whether one opened.
-    std::shared_ptr<bool> CloseAnyNewTaskDialogSoon()
-    {
-        auto opened = std::make_shared<bool>(false);
-        QTimer::singleShot(0, [opened] {
-            if (auto* dialog = dynamic_cast<TNewTaskForm*>(QApplication::activeModalWidget())) {
-                *opened = true;
-                dialog->reject();
-            }
-        });
-        return opened;
-    }
-
     TEST_F(NewTaskCommandTest, ShouldOpenNoDialogWhenTheTicksCannotBeSaved)
     {
         WriteTaskFile({ EveryDayTask("Stretch", 7) });
@@ -187,14 +184,9 @@ namespace {
         BoxRecorder boxes;
         SetWriteFailureAfterForTesting(0);
 
-        PressRight(Panel(CellOf(9)));
-        auto* menu = Find<QMenu>("PopupMenu1");
-        const auto dialogOpened = CloseAnyNewTaskDialogSoon();
-        menu->findChild<QAction*>(QStringLiteral("NewTask1"))->trigger();
-        menu->hide();
+        NewTaskOpensNothingOn(9);
         SetWriteFailureAfterForTesting(std::nullopt);
 
-        EXPECT_FALSE(*dialogOpened);
         ASSERT_EQ(boxes.boxes.size(), 1U) << "the failed save is told";
         EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Stop);
         EXPECT_TRUE(List(CellOf(3))->IsChecked(0)) << "the tick stays";
@@ -211,13 +203,8 @@ namespace {
         OpenForm();
         ASSERT_EQ(boxes.boxes.size(), 1U);
 
-        PressRight(Panel(CellOf(1)));
-        auto* menu = Find<QMenu>("PopupMenu1");
-        const auto dialogOpened = CloseAnyNewTaskDialogSoon();
-        menu->findChild<QAction*>(QStringLiteral("NewTask1"))->trigger();
-        menu->hide();
+        NewTaskOpensNothingOn(1);
 
-        EXPECT_FALSE(*dialogOpened);
         ASSERT_EQ(boxes.boxes.size(), 2U) << "the user is told why";
         EXPECT_EQ(boxes.boxes[1].icon, MessageIcon::Warning);
         EXPECT_EQ(std::filesystem::file_size(taskFile), (MaxTaskFileRecords + 1) * TaskRecordSize);

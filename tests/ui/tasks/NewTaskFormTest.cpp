@@ -3,7 +3,9 @@
 #include "core/store/Calenderclasses.h"
 #include "core/workspace/Workspace.h"
 #include "platform/rtf/RtfFile.h"
+#include "support/TaskFiles.h"
 #include "ui/support/BoxRecorder.h"
+#include "ui/support/Controls.h"
 #include "ui/tasks/DialogParts.h"
 #include "ui/tasks/NewTaskUnit.h"
 #include "ui/tasks/TaskDialogSupport.h"
@@ -20,6 +22,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <ctime>
+#include <gtest/gtest.h>
 
 namespace tallowin::testing {
 namespace {
@@ -60,10 +63,7 @@ namespace {
     public: // what a user does, also for the steps of the table-driven cases
         template <typename T> T* Find(const char* name) const
         {
-            T* found = dialog->findChild<T*>(QLatin1String(name));
-            if (!found)
-                ADD_FAILURE() << "no control " << name;
-            return found;
+            return FindControl<T>(dialog.get(), QLatin1String(name));
         }
         QWidget* Control(const char* name) const { return Find<QWidget>(name); }
 
@@ -182,7 +182,7 @@ namespace {
         EXPECT_EQ(Find<QDateEdit>("DateTimePicker1")->date(), QDate::currentDate());
         EXPECT_TRUE(Find<QRadioButton>("RadioButtonOnce")->isChecked());
         EXPECT_FALSE(Control("DateTimePicker2")->isEnabled());
-        for (const char* box : { "SunCK", "MonCK", "TueCK", "WedCK", "ThuCK", "FriCK", "SatCK" }) {
+        for (const char* box : WeekdayBoxNames) {
             EXPECT_TRUE(Find<QCheckBox>(box)->isChecked()) << box;
             EXPECT_FALSE(Control(box)->isEnabled()) << box;
         }
@@ -340,8 +340,7 @@ namespace {
             RecordCase { "DailyWithNoBox",
                 [](NewTaskFormTest& t) {
                     t.Choose("RadioButtonDaily");
-                    for (const char* box :
-                        { "SunCK", "MonCK", "TueCK", "WedCK", "ThuCK", "FriCK", "SatCK" })
+                    for (const char* box : WeekdayBoxNames)
                         t.Toggle(box);
                 },
                 OccurrenceKind::Daily, 0, 1, 1 },

@@ -1,55 +1,21 @@
-// Helpers for tests of the task dialogs: clicking their buttons as a user does, driving a modal
-// dialog, and reading back the task file.
+// Helpers for tests of the task dialogs: the controls a user clicks, by name, and clicking them
+// as a user does.
 #pragma once
 
-#include "core/store/TaskRecord.h"
-
 #include <QAbstractButton>
-#include <QApplication>
 #include <QTest>
-#include <QTimer>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <gtest/gtest.h>
-#include <iterator>
-#include <vector>
+#include <array>
 
 namespace tallowin::testing {
+
+// The weekday check boxes of the Occurrence group, Sunday first.
+inline constexpr std::array<const char*, 7> WeekdayBoxNames { "SunCK", "MonCK", "TueCK", "WedCK",
+    "ThuCK", "FriCK", "SatCK" };
 
 // A click on a check box or radio button's indicator, which every style takes as a click.
 inline void ClickIndicator(QAbstractButton* button)
 {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-// Runs `work` on the modal dialog of type T once it is open, then closes it if `work` left it
-// open, so that a failing test cannot hang in the dialog's event loop.
-template <typename T> void WhenModalOpens(std::function<void(T&)> work)
-{
-    QTimer::singleShot(0, [work] {
-        auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no modal dialog of the expected kind is open";
-            return;
-        }
-        work(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
-// The records of a task file, in file order.
-inline std::vector<TaskRecord> ReadTaskFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes { std::istreambuf_iterator<char>(in),
-        std::istreambuf_iterator<char>() };
-    std::vector<TaskRecord> records;
-    for (std::size_t at = 0; at + TaskRecordSize <= bytes.size(); at += TaskRecordSize)
-        records.push_back(DecodeTaskRecord(
-            std::span<const unsigned char, TaskRecordSize>(bytes.data() + at, TaskRecordSize)));
-    return records;
 }
 
 } // namespace tallowin::testing
