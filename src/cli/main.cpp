@@ -46,12 +46,34 @@ Commands:
                     the same for any RTF file
 
 Dates are YYYY-MM-DD, years 0001 to 9999. A calendar without a task file is empty.
-Exit status: 0 on success, 2 on bad arguments, an unknown task, or a folder or file that
-cannot be read.
+Exit status: 0 on success, 2 on bad arguments, an unknown task, a folder or file that cannot
+be read, or output that cannot be written.
 )";
 
+// Bad arguments: the command line asked for something that cannot be done.
 struct UsageError {
     std::string message;
+};
+
+// The command line was fine, but what it names could not be read or found, or the output could
+// not be written.
+struct RunError {
+    std::string message;
+};
+
+enum class Command { Help, Month, Day, Tasks, Memo, MemoFile };
+
+// What the command line asks for, filled in by Parse and completed by Check.
+struct Options {
+    std::optional<std::string> folder;
+    std::optional<std::string> calendar;
+    std::optional<std::string> format;
+    std::vector<std::string_view> words; // the command and its arguments, as typed
+
+    Command command = Command::Help;
+    CivilDate date; // Month (day 1) and Day
+    std::int32_t taskId = 0; // Memo
+    std::string file; // MemoFile
 };
 
 std::optional<int> ParseNumber(std::string_view text, std::size_t digits)
@@ -127,7 +149,6 @@ private:
 // Buffered standard output; lines are built in place, without temporary strings.
 class Output {
 public:
-    ~Output() { Flush(); }
     Output& operator<<(std::string_view text)
     {
         buffer_ += text;
@@ -150,6 +171,15 @@ public:
         AppendCp1252AsUtf8(buffer_, cp1252);
         return Check();
     }
+    // Writes what is left; throws when any of the output did not reach standard output.
+    void Finish()
+    {
+        Flush();
+        if (std::fflush(stdout) != 0 && error_ == 0)
+            error_ = errno;
+        if (error_ != 0)
+            throw RunError { std::string("cannot write the output: ") + std::strerror(error_) };
+    }
 
 private:
     Output& Check()
@@ -160,9 +190,11 @@ private:
     }
     void Flush()
     {
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+        if (std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size() && error_ == 0)
+            error_ = errno;
         buffer_.clear();
     }
+    int error_ = 0; // the first write's failure
     std::string buffer_;
 };
 
@@ -186,6 +218,7 @@ void PrintAgenda(const CivilDate& month, std::optional<int> onlyDay)
             out.Name(r.Name()) << '\n';
         }
     }
+    out.Finish();
 }
 
 std::string KindName(std::int8_t kind)
@@ -207,6 +240,7 @@ void PrintTasks()
         out.Number(r.ordinalWeekday) << '\t';
         out.Name(r.Name()) << '\n';
     }
+    out.Finish();
 }
 
 // Memos need the GUI libraries; a separate program reads them so that the agenda never loads them.
@@ -221,103 +255,150 @@ int PrintMemo(const std::filesystem::path& file, const std::string& format)
             std::fflush(stdout);
             const char* argv[] = { tool.c_str(), format.c_str(), file.c_str(), nullptr };
             ::execv(tool.c_str(), const_cast<char**>(argv));
-            throw UsageError { "cannot run " + tool.string() + ": " + std::strerror(errno) };
+            throw RunError { "cannot run " + tool.string() + ": " + std::strerror(errno) };
         }
     }
-    throw UsageError { "tallowin-memo is not installed beside tallowin-cli" };
+    throw RunError { "tallowin-memo is not installed beside tallowin-cli" };
 }
 
-int Run(int argc, char** argv)
+// Sorts the command line into options and words; says nothing yet about what they mean.
+Options Parse(int argc, char** argv)
 {
-    std::optional<std::string> folder;
-    std::optional<std::string> calendar;
-    std::optional<std::string> format;
-    std::vector<std::string_view> words;
+    Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fwrite(Usage.data(), 1, Usage.size(), stdout);
-            return 0;
+            options.command = Command::Help;
+            options.words.clear();
+            return options;
         }
         if (arg == "--folder" || arg == "--calendar" || arg == "--format") {
             if (i + 1 >= argc)
                 throw UsageError { std::string(arg) + " needs a value" };
-            (arg == "--folder" ? folder : arg == "--calendar" ? calendar : format) = argv[++i];
+            (arg == "--folder"            ? options.folder
+                    : arg == "--calendar" ? options.calendar
+                                          : options.format)
+                = argv[++i];
         } else if (arg.starts_with("--")) {
             throw UsageError { "unknown option " + std::string(arg) };
         } else {
-            words.push_back(arg);
+            options.words.push_back(arg);
         }
     }
-    if (words.empty())
+    if (options.words.empty())
         throw UsageError { "no command given (try --help)" };
+    return options;
+}
 
-    const std::string_view command = words[0];
-    std::optional<CivilDate> date;
+// Gives the words their meaning: the command, its argument and the options it accepts.
+// Touches no file.
+void Check(Options& options)
+{
+    if (options.words.empty())
+        return; // --help
+    const std::string_view command = options.words[0];
+    const std::size_t arguments = options.words.size() - 1;
     if (command == "month" || command == "day") {
-        if (words.size() != 2)
+        const bool day = command == "day";
+        if (arguments != 1)
             throw UsageError { std::string(command) + " takes one date" };
-        date = ParseDate(words[1], command == "day");
+        const auto date = ParseDate(options.words[1], day);
         if (!date)
-            throw UsageError { "not a valid "
-                + std::string(command == "day" ? "YYYY-MM-DD" : "YYYY-MM")
-                + " date: " + std::string(words[1]) };
+            throw UsageError { "not a valid " + std::string(day ? "YYYY-MM-DD" : "YYYY-MM")
+                + " date: " + std::string(options.words[1]) };
+        options.command = day ? Command::Day : Command::Month;
+        options.date = *date;
     } else if (command == "tasks") {
-        if (words.size() != 1)
+        if (arguments != 0)
             throw UsageError { "tasks takes no arguments" };
+        options.command = Command::Tasks;
     } else if (command == "memo" || command == "memo-file") {
-        if (words.size() != 2)
+        const bool ofTask = command == "memo";
+        if (arguments != 1)
             throw UsageError { std::string(command)
-                + (command == "memo" ? " takes one task id" : " takes one file") };
-        if (format && *format != "text" && *format != "html" && *format != "rtf")
-            throw UsageError { "the format is text, html or rtf, not " + *format };
+                + (ofTask ? " takes one task id" : " takes one file") };
+        if (options.format && *options.format != "text" && *options.format != "html"
+            && *options.format != "rtf")
+            throw UsageError { "the format is text, html or rtf, not " + *options.format };
+        options.command = ofTask ? Command::Memo : Command::MemoFile;
+        const std::string_view text = options.words[1];
+        if (ofTask) {
+            const auto [end, ec]
+                = std::from_chars(text.data(), text.data() + text.size(), options.taskId);
+            if (ec != std::errc {} || end != text.data() + text.size())
+                throw UsageError { "not a task id: " + std::string(text) };
+        } else {
+            options.file = text;
+        }
     } else {
         throw UsageError { "unknown command " + std::string(command) + " (try --help)" };
     }
-
-    if (format && command != "memo" && command != "memo-file")
+    if (options.format && options.command != Command::Memo && options.command != Command::MemoFile)
         throw UsageError { "--format goes with memo and memo-file" };
-    if (command == "memo-file")
-        return PrintMemo(std::string(words[1]), format.value_or("text"));
+    if (options.calendar) {
+        const auto bytes = Utf8ToCp1252(*options.calendar);
+        if (!bytes || ResolveDefaultCalendar(bytes) != *bytes)
+            throw UsageError { "not a calendar name: " + *options.calendar };
+    }
+}
 
-    if (folder) {
+// Opens the calendar the options name: its folder, its name and its task list.
+void OpenCalendar(const Options& options)
+{
+    if (options.folder) {
+        const std::string cannot = "cannot read the folder " + *options.folder + ": ";
         std::error_code ec;
-        if (!std::filesystem::is_directory(*folder, ec)
-            || ::access(folder->c_str(), R_OK | X_OK) != 0)
-            throw UsageError { "cannot read the folder " + *folder };
-        ProgramFolder = std::filesystem::absolute(*folder, ec);
+        const auto type = std::filesystem::status(*options.folder, ec).type();
+        if (type == std::filesystem::file_type::not_found)
+            throw RunError { cannot + std::strerror(ENOENT) };
+        if (ec)
+            throw RunError { cannot + ec.message() };
+        if (type != std::filesystem::file_type::directory)
+            throw RunError { cannot + "not a folder" };
+        if (::access(options.folder->c_str(), R_OK | X_OK) != 0)
+            throw RunError { cannot + std::strerror(errno) };
+        ProgramFolder = std::filesystem::absolute(*options.folder, ec);
     } else {
         SetProgramFolderToWorkingFolder();
     }
-    if (calendar) {
-        const auto bytes = Utf8ToCp1252(*calendar);
-        if (!bytes || ResolveDefaultCalendar(bytes) != *bytes)
-            throw UsageError { "not a calendar name: " + *calendar };
-        CurrentCalendar = *bytes;
-    } else {
-        CurrentCalendar = ResolveDefaultCalendar(ReadDefaultCalendarSetting());
-    }
-
+    CurrentCalendar = options.calendar ? *Utf8ToCp1252(*options.calendar)
+                                       : ResolveDefaultCalendar(ReadDefaultCalendarSetting());
     LoadResult loaded;
     LoadTasks(DataPath(TaskFileName), &loaded);
     if (!loaded)
-        throw UsageError { "cannot read the task file " + loaded.error };
+        throw RunError { "cannot read the task file " + loaded.error };
+}
 
-    if (command == "memo") {
-        std::int32_t id = 0;
-        const std::string_view text = words[1];
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-        if (ec != std::errc {} || end != text.data() + text.size())
-            throw UsageError { "not a task id: " + std::string(text) };
-        if (!FindTask(id))
-            throw UsageError { "no task with id " + std::to_string(id) + " in this calendar" };
-        return PrintMemo(DataPath(std::to_string(id)), format.value_or("text"));
+int Run(const Options& options)
+{
+    const std::string format = options.format.value_or("text");
+    switch (options.command) {
+    case Command::Help: {
+        Output out;
+        out << Usage;
+        out.Finish();
+        return 0;
     }
-    if (command == "tasks")
+    case Command::MemoFile:
+        return PrintMemo(options.file, format);
+    case Command::Memo:
+        OpenCalendar(options);
+        if (!FindTask(options.taskId))
+            throw RunError { "no task with id " + std::to_string(options.taskId)
+                + " in this calendar" };
+        return PrintMemo(DataPath(std::to_string(options.taskId)), format);
+    case Command::Tasks:
+        OpenCalendar(options);
         PrintTasks();
-    else
-        PrintAgenda(*date, command == "day" ? std::optional<int>(date->day) : std::nullopt);
-    return 0; // the process ends; freeing 100k nodes one by one would only cost time
+        return 0;
+    case Command::Month:
+    case Command::Day:
+        OpenCalendar(options);
+        PrintAgenda(options.date,
+            options.command == Command::Day ? std::optional<int>(options.date.day) : std::nullopt);
+        return 0; // the process ends; freeing 100k nodes one by one would only cost time
+    }
+    return 0;
 }
 
 } // namespace
@@ -327,9 +408,13 @@ int main(int argc, char** argv)
     // QSettings needs the application's identity only through its explicit scope; no event loop.
     QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
     try {
-        return Run(argc, argv);
+        Options options = Parse(argc, argv);
+        Check(options);
+        return Run(options);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "tallowin-cli: %s\n", e.message.c_str());
-        return 2;
+    } catch (const RunError& e) {
+        std::fprintf(stderr, "tallowin-cli: %s\n", e.message.c_str());
     }
+    return 2; // both kinds, as the help text says
 }

@@ -28,10 +28,12 @@ protected:
         ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1); // never the user's own setting
     }
 
-    Outcome Run(const std::string& arguments) const
+    // Runs the program with its standard output into a file, or into `stdoutFile` when given.
+    Outcome Run(const std::string& arguments, const std::string& stdoutFile = "") const
     {
         const std::string command = std::string("'") + TALLOWIN_CLI + "' " + arguments + " >'"
-            + (output / "out").string() + "' 2>'" + (output / "err").string() + "'";
+            + (stdoutFile.empty() ? (output / "out").string() : stdoutFile) + "' 2>'"
+            + (output / "err").string() + "'";
         Outcome o;
         const int raw = std::system(command.c_str());
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -170,6 +172,31 @@ TEST_F(Cli, BadInputIsOneLineOnStderrAndStatusTwo)
     const Outcome unreadable = Run(InFolder() + "tasks");
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_NE(unreadable.err.find("Default-tasks.tsk"), std::string::npos) << unreadable.err;
+}
+
+TEST_F(Cli, AFileOrFolderThatCannotBeReadOrOutputThatCannotBeWrittenIsToldWithItsReason)
+{
+    WriteTasks("Default", { EveryDayTask("Stretch", 7) });
+    struct Case {
+        std::string arguments;
+        std::string stdoutFile;
+        std::string told;
+    };
+    const Case cases[] = {
+        { InFolder() + "tasks", "/dev/full", "cannot write the output: No space left on device" },
+        { InFolder() + "month 2008-03", "/dev/full", "cannot write the output: No space left" },
+        { "--help", "/dev/full", "cannot write the output: No space left on device" },
+        { "--folder '" + (folder / "absent").string() + "' tasks", "",
+            "absent: No such file or directory" },
+        { "--folder '" + (folder / "Data" / "Default-tasks.tsk").string() + "' tasks", "",
+            "Default-tasks.tsk: not a folder" },
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Run(c.arguments, c.stdoutFile);
+        EXPECT_EQ(o.status, 2) << c.arguments;
+        EXPECT_NE(o.err.find(c.told), std::string::npos) << c.arguments << ": " << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.arguments << ": " << o.err;
+    }
 }
 
 TEST_F(Cli, HelpExplainsTheCommands)
