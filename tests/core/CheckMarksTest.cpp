@@ -157,11 +157,13 @@ TEST_F(CheckMarks, EachCalendarKeepsItsOwnFileForTheSameMonth)
 
 TEST_F(CheckMarks, EachRecordTicksTheFirstItemWithItsIdWhetherACellHasFewRecordsOrMany)
 {
-    // Twelve tasks on one day, two of them sharing id 5; records for a deleted task (99) and
-    // for every id. A cell with a few records is searched item by item, one with many is
-    // indexed; both must tick the same items.
+    // Twelve tasks on one day, two of them sharing id 5 under different names; records for a
+    // deleted task (99) and for every id. A cell with a few records is searched item by item,
+    // one with many is indexed; both must tick the same items, the earlier of the two 5s.
     const DayNumber day = EncodeDate(2008, 3, 1);
-    for (const std::int32_t id : { 5, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 })
+    AppendTask(MakeTask(5, "Task 5", day, day, OccurrenceKind::Once));
+    AppendTask(MakeTask(5, "Later 5", day, day, OccurrenceKind::Once));
+    for (const std::int32_t id : { 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 })
         AppendTask(MakeTask(id, "Task " + std::to_string(id), day, day, OccurrenceKind::Once));
     const std::vector<CheckMarkRecord> few { { 6, 5 }, { 6, 99 }, { 6, 5 }, { 6, 19 } };
     std::vector<CheckMarkRecord> many { { 6, 99 } };

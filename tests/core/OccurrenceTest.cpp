@@ -28,6 +28,39 @@ std::vector<DayNumber> Occurrences(const TaskRecord& task, DayNumber from, DayNu
     return days;
 }
 
+// The rules as a user reads them, checked one day at a time and written apart from the core's
+// own helpers: only the calendar arithmetic (DecodeDate, DayOfWeek) is shared.
+bool PlainlyOccurs(const TaskRecord& t, DayNumber day)
+{
+    if (t.kind == static_cast<std::int8_t>(OccurrenceKind::Once))
+        return day == t.startDay;
+    if (day < t.startDay || day > t.endDay)
+        return false;
+    const CivilDate date = DecodeDate(day);
+    const CivilDate start = DecodeDate(t.startDay);
+    const int weekday = DayOfWeek(day);
+    switch (t.kind) {
+    case 1: // on the ticked weekdays
+        return (t.weekDays & (1 << (weekday - 1))) != 0;
+    case 2: // every seventh day from the first
+        return (day - t.startDay) % 7 == 0;
+    case 3: // on the first date's day of the month
+        return date.day == start.day;
+    case 4: { // the n-th such weekday: count the same weekdays of the month up to this day
+        if (weekday != t.ordinalWeekday || t.weekOrdinal < 1 || t.weekOrdinal > 4)
+            return false; // a fifth or a zeroth weekday never occurs
+        int nth = 0;
+        for (int d = date.day; d >= 1; d -= 7)
+            ++nth;
+        return nth == t.weekOrdinal;
+    }
+    case 5: // on the first date's day and month
+        return date.day == start.day && date.month == start.month;
+    default:
+        return false;
+    }
+}
+
 struct RuleCase {
     const char* what;
     TaskRecord task;
@@ -66,6 +99,20 @@ TEST(Occurrence, EachKindOccursOnItsListedDates)
         { "first Thursday of November",
             MakeTask(1, "OnThe", D(2007, 11, 1), D(2007, 11, 30), K::OnThe, 0, 1, 5),
             D(2007, 11, 1), D(2007, 11, 30), { D(2007, 11, 1) } },
+        // September 2007 begins on a Saturday: its Fridays are the 7th, 14th, 21st and 28th,
+        // the last day of each week of the month.
+        { "first Friday on the 7th",
+            MakeTask(1, "OnThe", D(2007, 9, 1), D(2007, 9, 30), K::OnThe, 0, 1, 6),
+            D(2007, 9, 1), D(2007, 9, 30), { D(2007, 9, 7) } },
+        { "second Friday on the 14th",
+            MakeTask(1, "OnThe", D(2007, 9, 1), D(2007, 9, 30), K::OnThe, 0, 2, 6),
+            D(2007, 9, 1), D(2007, 9, 30), { D(2007, 9, 14) } },
+        { "third Friday on the 21st",
+            MakeTask(1, "OnThe", D(2007, 9, 1), D(2007, 9, 30), K::OnThe, 0, 3, 6),
+            D(2007, 9, 1), D(2007, 9, 30), { D(2007, 9, 21) } },
+        { "fourth Friday on the 28th",
+            MakeTask(1, "OnThe", D(2007, 9, 1), D(2007, 9, 30), K::OnThe, 0, 4, 6),
+            D(2007, 9, 1), D(2007, 9, 30), { D(2007, 9, 28) } },
         { "second Monday of a month beginning on a Monday",
             MakeTask(1, "OnThe", D(2007, 10, 1), D(2007, 10, 31), K::OnThe, 0, 2, 2),
             D(2007, 10, 1), D(2007, 10, 31), { D(2007, 10, 8) } },
@@ -113,10 +160,11 @@ TEST(Occurrence, OnTheWithOutOfRangeParametersNeverOccurs)
     }
 }
 
-TEST(Occurrence, TheMonthEvaluationListsExactlyWhatTheRuleSays)
+TEST(Occurrence, TheMonthEvaluationAndTheDayRuleListExactlyWhatAPlainScanFinds)
 {
     // Random tasks of every kind (and some foreign values) against months around them: each
-    // cell must list, in list order, exactly the tasks the single-day rule accepts.
+    // cell must list, in list order, exactly the tasks that the plain day-by-day reading of the
+    // rules accepts, and the single-day rule must agree with it.
     std::mt19937 random(20071121);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     for (int i = 0; i < 400; ++i) {
@@ -134,9 +182,14 @@ TEST(Occurrence, TheMonthEvaluationListsExactlyWhatTheRuleSays)
             for (int cell = 0; cell < CellCount; ++cell) {
                 std::vector<const cTask*> expected;
                 if (const int day = layout.DayOfCell(cell))
-                    for (const cTask* t = FirstTask(TaskList); t; t = t->next)
-                        if (OccursOn(t->record, MakeDateTime(layout.firstDay + day - 1, 1.0)))
+                    for (const cTask* t = FirstTask(TaskList); t; t = t->next) {
+                        const DayNumber date = layout.firstDay + day - 1;
+                        const bool occurs = PlainlyOccurs(t->record, date);
+                        ASSERT_EQ(OccursOn(t->record, MakeDateTime(date, 1.0)), occurs)
+                            << "task " << t->record.id << " on " << y << "-" << m << "-" << day;
+                        if (occurs)
                             expected.push_back(t);
+                    }
                 ASSERT_EQ(cells[static_cast<std::size_t>(cell)], expected)
                     << y << "-" << m << " cell " << cell;
             }
