@@ -38,6 +38,7 @@ TEST(Workspace, TheDefaultCalendarSettingIsKeptOnlyWhenItStaysInsideData)
         { std::string(32, 'x'), std::string(32, 'x') }, { std::string(33, 'x'), "Default" },
         { "../../etc/passwd", "Default" }, { "a\\b", "Default" },
         { std::string("a\0b", 3), "Default" },
+        { "Caf\x81", "Default" }, // a byte Windows-1252 leaves undefined
         { "..", ".." }, // "..-tasks.tsk" is still a file inside Data
     };
     for (const Case& c : cases)

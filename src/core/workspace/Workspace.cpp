@@ -21,15 +21,24 @@ std::filesystem::path DataPath(std::string_view fileName)
     return ProgramFolder / "Data" / name;
 }
 
+bool IsSafeCalendarName(std::string_view name)
+{
+    if (name.size() > MaxCalendarNameLength)
+        return false;
+    for (const char ch : name) {
+        const auto b = static_cast<unsigned char>(ch);
+        const bool undefined = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        if (b == '/' || b == '\\' || b == 0 || undefined)
+            return false;
+    }
+    return true;
+}
+
 std::string ResolveDefaultCalendar(const std::optional<std::string>& setting)
 {
     if (!setting)
         return std::string(DefaultCalendarName);
-    const std::string& name = *setting;
-    if (name.size() > MaxCalendarNameLength
-        || name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
-        return std::string(DefaultCalendarName);
-    return name;
+    return IsSafeCalendarName(*setting) ? *setting : std::string(DefaultCalendarName);
 }
 
 void ResetWorkspaceForTesting()

@@ -25,9 +25,13 @@ void SetProgramFolderToWorkingFolder();
 // ProgramFolder/Data/<CurrentCalendar>-<fileName>; the name becomes UTF-8 for the file system.
 std::filesystem::path DataPath(std::string_view fileName);
 
+// Whether a calendar name may become part of a file name: at most 32 characters, no "/", "\"
+// or NUL (which could reach outside Data), and no byte that Windows-1252 leaves undefined.
+bool IsSafeCalendarName(std::string_view name);
+
 // The calendar to open given the "DefaultCalendar" setting (Windows-1252 bytes), or none
 // when the setting is absent. An empty value is kept (its files begin with the dash); a value
-// that could reach outside Data ("/", "\" or NUL) or is longer than 32 characters gives "Default".
+// that is not a safe name gives "Default".
 std::string ResolveDefaultCalendar(const std::optional<std::string>& setting);
 
 void ResetWorkspaceForTesting();

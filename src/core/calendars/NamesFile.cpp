@@ -1,0 +1,181 @@
+#include "core/calendars/NamesFile.h"
+
+#include "core/workspace/Workspace.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tallowin {
+
+namespace {
+    unsigned char LowerCp1252(unsigned char b)
+    {
+        if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7))
+            return static_cast<unsigned char>(b + 0x20);
+        switch (b) {
+        case 0x8A: // S caron
+        case 0x8C: // OE
+        case 0x8E: // Z caron
+            return static_cast<unsigned char>(b + 0x10);
+        case 0x9F: // Y diaeresis
+            return 0xFF;
+        default:
+            return b;
+        }
+    }
+
+    std::string CannotOpen(const std::filesystem::path& path, int errorNumber)
+    {
+        return "Cannot open file " + FileResult::Failure(path, errorNumber).error;
+    }
+
+    class FileDescriptor {
+    public:
+        explicit FileDescriptor(int fd)
+            : fd_(fd)
+        {
+        }
+        ~FileDescriptor()
+        {
+            if (fd_ >= 0)
+                ::close(fd_);
+        }
+        FileDescriptor(const FileDescriptor&) = delete;
+        FileDescriptor& operator=(const FileDescriptor&) = delete;
+        int get() const { return fd_; }
+
+    private:
+        int fd_;
+    };
+} // namespace
+
+std::filesystem::path NamesFilePath()
+{
+    return ProgramFolder / "Data" / NamesFileName;
+}
+
+NameList ParseNames(std::span<const unsigned char> bytes)
+{
+    NameList names;
+    std::string line;
+    bool open = false; // a line has begun and is not ended yet
+    for (std::size_t i = 0; i < bytes.size() && bytes[i] != 0; ++i) {
+        const unsigned char b = bytes[i];
+        if (b == '\r' || b == '\n') {
+            names.push_back(std::move(line));
+            line.clear();
+            open = false;
+            if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            line += static_cast<char>(b);
+            open = true;
+        }
+    }
+    if (open)
+        names.push_back(std::move(line));
+    return names;
+}
+
+std::vector<unsigned char> EncodeNames(const NameList& names)
+{
+    std::vector<unsigned char> bytes;
+    for (const std::string& name : names) {
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        bytes.push_back('\r');
+        bytes.push_back('\n');
+    }
+    return bytes;
+}
+
+NamesReadResult ReadNamesFile(const std::filesystem::path& path)
+{
+    NamesReadResult result;
+    const auto fail = [&](int errorNumber) {
+        result.ok = false;
+        result.error = CannotOpen(path, errorNumber);
+        return result;
+    };
+    // Without blocking: a FIFO in its place must not hang the program.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        return fail(errno);
+    struct stat st { };
+    if (::fstat(file.get(), &st) != 0)
+        return fail(errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    std::vector<unsigned char> bytes;
+    unsigned char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), block, sizeof block);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + static_cast<std::size_t>(n) > MaxNamesFileSize)
+            return fail(EFBIG);
+        bytes.insert(bytes.end(), block, block + n);
+    }
+    result.names = ParseNames(bytes);
+    return result;
+}
+
+FileResult WriteNamesFile(const std::filesystem::path& path, const NameList& names)
+{
+    FileResult written = WriteFileWhole(path, EncodeNames(names));
+    if (!written)
+        written.error = "Cannot create file " + written.error;
+    return written;
+}
+
+bool SameCalendarName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerCp1252(static_cast<unsigned char>(a[i]))
+            != LowerCp1252(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::optional<std::size_t> FindCalendarName(const NameList& names, std::string_view name)
+{
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (SameCalendarName(names[i], name))
+            return i;
+    return std::nullopt;
+}
+
+std::string TrimCalendarName(std::string_view name)
+{
+    const auto isTrimmed = [](char ch) { return static_cast<unsigned char>(ch) <= 32; };
+    while (!name.empty() && isTrimmed(name.front()))
+        name.remove_prefix(1);
+    while (!name.empty() && isTrimmed(name.back()))
+        name.remove_suffix(1);
+    return std::string(name);
+}
+
+NameCheck CheckNewCalendarName(std::string_view name, const NameList& listed)
+{
+    if (name.size() < MinCalendarNameLength)
+        return NameCheck::TooShort;
+    if (name.size() > MaxCalendarNameLength)
+        return NameCheck::TooLong;
+    if (name.front() == '.' || name.find_first_of(std::string_view("\\/\t?*~\0", 7)) != name.npos)
+        return NameCheck::SpecialCharacters;
+    if (!IsSafeCalendarName(name))
+        return NameCheck::NotWindows1252;
+    if (FindCalendarName(listed, name))
+        return NameCheck::Exists;
+    return NameCheck::Ok;
+}
+
+} // namespace tallowin

@@ -1,0 +1,211 @@
+// The names file, the rules of a new calendar's name, and which files belong to a calendar.
+#include "core/calendars/CalendarFiles.h"
+#include "core/calendars/NamesFile.h"
+#include "core/workspace/Workspace.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace tallowin;
+using tallowin::testing::ReadBytes;
+using tallowin::testing::TempFolder;
+using tallowin::testing::WriteBytes;
+
+namespace {
+
+std::vector<unsigned char> Bytes(std::string_view text)
+{
+    return { text.begin(), text.end() };
+}
+
+TEST(NamesFile, ReadsEveryKindOfLineEnd)
+{
+    struct Case {
+        std::string file;
+        NameList names;
+    };
+    const Case cases[] = {
+        { "", {} },
+        { "Default\r\n", { "Default" } },
+        { "Default\r\nWork\r\n", { "Default", "Work" } },
+        { "Default\nWork\rHome", { "Default", "Work", "Home" } }, // LF, CR, no end at the end
+        { "Default\r\n\r\nWork\r\n", { "Default", "", "Work" } }, // a blank line is a name
+        { "\n\r", { "", "" } }, // LF then CR: two lines, not one CR LF
+        { "\r\n", { "" } },
+        { std::string("Default\r\nWo\0rk\r\nHome\r\n", 22), { "Default", "Wo" } },
+        { "Caf\xE9\r\n", { "Caf\xE9" } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseNames(Bytes(c.file)), c.names) << c.file;
+}
+
+TEST(NamesFile, WritesEveryLineWithCrLfAndReadsItBack)
+{
+    const TempFolder folder;
+    const NameList names { "Default", "", "Caf\xE9 Work" };
+    ASSERT_TRUE(WriteNamesFile(folder / "names.nms", names));
+    EXPECT_EQ(ReadBytes(folder / "names.nms"), Bytes("Default\r\n\r\nCaf\xE9 Work\r\n"));
+    const NamesReadResult read = ReadNamesFile(folder / "names.nms");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.names, names);
+
+    ASSERT_TRUE(WriteNamesFile(folder / "names.nms", {}));
+    EXPECT_TRUE(ReadBytes(folder / "names.nms").empty());
+}
+
+TEST(NamesFile, AFileThatCannotBeReadIsAnErrorNamingIt)
+{
+    const TempFolder folder;
+    std::filesystem::create_directory(folder / "folder.nms");
+    ASSERT_EQ(::mkfifo((folder / "fifo.nms").c_str(), 0600), 0);
+    WriteBytes(folder / "large.nms", std::vector<unsigned char>(MaxNamesFileSize + 1, 'x'));
+    for (const char* name : { "missing.nms", "folder.nms", "fifo.nms", "large.nms" }) {
+        const NamesReadResult read = ReadNamesFile(folder / name); // a FIFO must not block
+        EXPECT_FALSE(read) << name;
+        EXPECT_EQ(read.error.rfind("Cannot open file " + (folder / name).string() + ": ", 0), 0u)
+            << read.error;
+    }
+}
+
+TEST(NamesFile, AFileThatCannotBeWrittenIsReportedAndKept)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "names.nms", Bytes("Default\r\n"));
+    SetWriteFailureAfterForTesting(3);
+    const FileResult written = WriteNamesFile(folder / "names.nms", { "Default", "Work" });
+    SetWriteFailureAfterForTesting(std::nullopt);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.error.rfind("Cannot create file " + (folder / "names.nms").string(), 0), 0u)
+        << written.error;
+    EXPECT_EQ(ReadBytes(folder / "names.nms"), Bytes("Default\r\n"));
+}
+
+TEST(CalendarNames, CompareWithoutLetterCase)
+{
+    const NameList names { "Default", "Work", "\xC9t\xE9 Plans" }; // "Été Plans"
+    EXPECT_EQ(FindCalendarName(names, "DEFAULT"), 0u);
+    EXPECT_EQ(FindCalendarName(names, "default"), 0u);
+    EXPECT_EQ(FindCalendarName(names, "wORK"), 1u);
+    EXPECT_EQ(FindCalendarName(names, "\xE9T\xC9 PLANS"), 2u);
+    EXPECT_EQ(FindCalendarName(names, "Works"), std::nullopt);
+    EXPECT_EQ(FindCalendarName(names, "Wor"), std::nullopt);
+}
+
+TEST(CalendarNames, TrimRemovesCodesUpToSpaceAtBothEndsOnly)
+{
+    EXPECT_EQ(TrimCalendarName("   ab   "), "ab");
+    EXPECT_EQ(TrimCalendarName("  Home  Office  "), "Home  Office");
+    EXPECT_EQ(TrimCalendarName("\t\r\n\x01Work\x1F "), "Work");
+    EXPECT_EQ(TrimCalendarName(" \t "), "");
+}
+
+TEST(CalendarNames, ANewNameIsChecked)
+{
+    const NameList listed { "Default", "Work" };
+    struct Case {
+        std::string name;
+        NameCheck check;
+    };
+    const Case cases[] = {
+        { "Home", NameCheck::TooShort },
+        { "Homes", NameCheck::Ok },
+        { "ab", NameCheck::TooShort },
+        { std::string(32, 'x'), NameCheck::Ok },
+        { std::string(33, 'x'), NameCheck::TooLong },
+        { ".hidden", NameCheck::SpecialCharacters },
+        { "a.b.c", NameCheck::Ok },
+        { "Home/Office", NameCheck::SpecialCharacters },
+        { "Home\\Office", NameCheck::SpecialCharacters },
+        { "Home?Office", NameCheck::SpecialCharacters },
+        { "Home*Office", NameCheck::SpecialCharacters },
+        { "Home~Office", NameCheck::SpecialCharacters },
+        { "Home\tOffice", NameCheck::SpecialCharacters },
+        { std::string("Home\0Office", 11), NameCheck::SpecialCharacters },
+        { "Home\x81Office", NameCheck::NotWindows1252 },
+        { "Home  Office", NameCheck::Ok },
+        { "Home:Office<>|\"", NameCheck::Ok }, // no other character is rejected
+        { "DEFAULT", NameCheck::Exists },
+        { "default", NameCheck::Exists },
+        { "Works", NameCheck::Ok },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckNewCalendarName(c.name, listed), c.check) << c.name;
+}
+
+TEST(CalendarFiles, BelongOnlyToTheirOwnCalendar)
+{
+    struct Case {
+        std::string file;
+        bool work; // a file of the calendar "Work"
+    };
+    const Case cases[] = {
+        { "Work-tasks.tsk", true },
+        { "Work-1187654321", true },
+        { "Work-7", true },
+        { "Work-CK09012007.cks", true },
+        { "WORK-TASKS.TSK", true },
+        { "work-ck09012007.CKS", true },
+        { "Workshop-tasks.tsk", false },
+        { "Workshop-1187654321", false },
+        { "Work-Home-tasks.tsk", false },
+        { "Work-Home-1187654321", false },
+        { "Work-Home-CK09012007.cks", false },
+        { "Work-", false },
+        { "Work", false },
+        { "Work-tasks.tsk.bak", false },
+        { "Work-tasks.tsk.Ab12Cd", false }, // an unfinished save's temporary file
+        { "Work-12a", false },
+        { "Work--12", false },
+        { "Work-CK0901200.cks", false },
+        { "Work-CK090120070.cks", false },
+        { "Work-CK09012007.cksx", false },
+        { "Wor-tasks.tsk", false },
+        { "Default-tasks.tsk", false },
+        { "CalendarNames.nms", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BelongsToCalendar(c.file, "Work"), c.work) << c.file;
+    EXPECT_TRUE(BelongsToCalendar("Caf\xC3\xA9-tasks.tsk", "CAF\xC9")); // UTF-8 file, 1252 name
+    EXPECT_TRUE(BelongsToCalendar("-tasks.tsk", ""));
+    EXPECT_FALSE(BelongsToCalendar("Default-tasks.tsk", ""));
+}
+
+TEST(CalendarFiles, DeletingTouchesNothingButTheCalendarsRegularFiles)
+{
+    const TempFolder folder;
+    const std::filesystem::path data = folder / "Data";
+    std::filesystem::create_directory(data);
+    const std::vector<std::string> own { "Work-tasks.tsk", "Work-1187654321", "Work-CK09012007.cks",
+        "work-CK10012007.cks" };
+    const std::vector<std::string> others { "Workshop-tasks.tsk", "Workshop-1187654321",
+        "Workshop-CK09012007.cks", "Work-Home-tasks.tsk", "Work-Home-1187654321",
+        "Work-Home-CK09012007.cks", "CalendarNames.nms", ".Work-tasks.tsk", "Default-tasks.tsk" };
+    for (const std::string& name : own)
+        WriteBytes(data / name, Bytes("x"));
+    for (const std::string& name : others)
+        WriteBytes(data / name, Bytes("x"));
+    std::filesystem::create_directory(data / "Work-1187000000"); // a folder, with a file in it
+    WriteBytes(data / "Work-1187000000" / "Work-tasks.tsk", Bytes("x"));
+    WriteBytes(folder / "Work-2", Bytes("target"));
+    std::filesystem::create_symlink(folder / "Work-2", data / "Work-2"); // a link
+    ASSERT_EQ(::mkfifo((data / "Work-3").c_str(), 0600), 0);
+
+    const std::vector<std::filesystem::path> deleted = DeleteCalendarFiles(data, "Work");
+
+    EXPECT_EQ(deleted.size(), own.size());
+    for (const std::string& name : own)
+        EXPECT_FALSE(std::filesystem::exists(data / name)) << name;
+    for (const std::string& name : others)
+        EXPECT_TRUE(std::filesystem::exists(data / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(data / "Work-1187000000" / "Work-tasks.tsk"));
+    EXPECT_TRUE(std::filesystem::is_symlink(data / "Work-2"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Work-2"));
+    EXPECT_TRUE(std::filesystem::is_fifo(data / "Work-3"));
+
+    // A calendar whose name makes its files hidden (only an edited setting can name one).
+    EXPECT_TRUE(DeleteCalendarFiles(data, ".Work").empty());
+    EXPECT_TRUE(std::filesystem::exists(data / ".Work-tasks.tsk"));
+}
+
+} // namespace
