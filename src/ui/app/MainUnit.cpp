@@ -71,9 +71,12 @@ void TMainForm::createMenus()
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    AddMenuItem(file, "NewCalender1", QStringLiteral("&New Calendar"));
-    AddMenuItem(file, "OpenCalender1", QStringLiteral("&Open Calendar"));
-    AddMenuItem(file, "DeleteCalender1", QStringLiteral("&Delete Calendar"));
+    connect(AddMenuItem(file, "NewCalender1", QStringLiteral("&New Calendar")), &QAction::triggered,
+        this, &TMainForm::NewCalender1Click);
+    connect(AddMenuItem(file, "OpenCalender1", QStringLiteral("&Open Calendar")),
+        &QAction::triggered, this, &TMainForm::OpenCalender1Click);
+    connect(AddMenuItem(file, "DeleteCalender1", QStringLiteral("&Delete Calendar")),
+        &QAction::triggered, this, &TMainForm::DeleteCalender1Click);
     AddMenuItem(file, "N4", QStringLiteral("-"));
     connect(AddMenuItem(file, "Print1", QStringLiteral("&Print")), &QAction::triggered, this,
         &TMainForm::Print1Click);
@@ -115,18 +118,45 @@ void TMainForm::FormCreate()
         splash.exec();
     }
     CurrentCalendar = ResolveDefaultCalendar(ReadDefaultCalendarSetting());
-    setWindowTitle(
-        QStringLiteral("Tallowin - ") + QString::fromStdString(Cp1252ToUtf8(CurrentCalendar)));
     DisplayedMonth = Now();
     ShiftMonth(DisplayedMonth, 0);
+    LoadCalendar();
+    QPalette todayPalette = ToDay->palette();
+    todayPalette.setColor(QPalette::Window, TodayColour);
+    ToDay->setPalette(todayPalette);
+}
+
+void TMainForm::LoadCalendar()
+{
+    setWindowTitle(
+        QStringLiteral("Tallowin - ") + QString::fromStdString(Cp1252ToUtf8(CurrentCalendar)));
     LoadResult loaded;
     LoadTasks(DataPath(TaskFileName), &loaded);
     taskFileRefused_ = !loaded;
     if (taskFileRefused_)
         ReportUnreadableTaskFile(loaded.error);
-    QPalette todayPalette = ToDay->palette();
-    todayPalette.setColor(QPalette::Window, TodayColour);
-    ToDay->setPalette(todayPalette);
+}
+
+bool TMainForm::SaveCalendar()
+{
+    if (!SaveTicks())
+        return false;
+    if (taskFileRefused_)
+        return true;
+    const FileResult saved = SaveTasks(DataPath(TaskFileName));
+    if (!saved)
+        ShowMessageBox(this,
+            QStringLiteral("The tasks of this calendar could not be saved:\n%1\n\n"
+                           "The calendar stays open.")
+                .arg(QString::fromStdString(saved.error)),
+            QStringLiteral("Tallowin"), MessageIcon::Stop);
+    return saved.ok;
+}
+
+void TMainForm::SwitchCalendar()
+{
+    LoadCalendar();
+    ShowMonth(DisplayedMonth);
 }
 
 void TMainForm::ReportUnreadableTaskFile(const std::string& reason)

@@ -2,6 +2,7 @@
 // navigation. The grid's part of the class is defined in month/MonthView.cpp.
 #pragma once
 
+#include "core/calendars/NamesFile.h"
 #include "core/store/Dates.h"
 
 #include <QMainWindow>
@@ -46,6 +47,10 @@ public:
     void CellMouseDown(int cell);
     // The family CheckListBoxNExit of cell N - 1.
     void CheckListBoxExit(int cell);
+    // The calendar commands, defined in calendars/CalendarCommands.cpp.
+    void NewCalender1Click();
+    void OpenCalender1Click();
+    void DeleteCalender1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -70,6 +75,13 @@ private:
     // or last month) nothing happens, and a failed save keeps the month on screen.
     void GoToMonth(std::optional<DateTime> target);
     bool SaveTicks();
+    // Titles the window and loads the tasks of CurrentCalendar.
+    void LoadCalendar();
+    // Before another calendar opens: writes the open one's ticks and task file (a priority
+    // move is not written otherwise); false, after telling the user, when that failed.
+    bool SaveCalendar();
+    // Shows CurrentCalendar, just chosen, in the displayed month.
+    void SwitchCalendar();
     void ReportUnreadableTaskFile(const std::string& reason);
 
     QWidget* client = nullptr;
@@ -84,6 +96,8 @@ private:
     QAction* ViewselectedTask1 = nullptr;
     QAction* ModifySelected1 = nullptr;
     QAction* DeleteSelected1 = nullptr;
+    // The calendar names while a calendar command works with them, loaded afresh by each.
+    NameList CalendarNames;
     std::unique_ptr<ItemCache> items_;
     bool taskFileRefused_ = false;
     bool gridDrawn_ = false;

@@ -1,0 +1,130 @@
+#include "ui/calendars/NewCalenderUnit.h"
+
+#include "core/text/Ansi.h"
+#include "core/workspace/Workspace.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "ui/calendars/CalendarDialogParts.h"
+#include "ui/tasks/DialogParts.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tallowin {
+
+TNewCalForm::TNewCalForm(QWidget* owner, NameList& calendarNames)
+    : QDialog(owner, CalendarDialogFlags)
+    , names_(calendarNames)
+{
+    setObjectName(QStringLiteral("NewCalForm"));
+    setWindowTitle(QStringLiteral("New Calender"));
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(CalendarDialogFont());
+    createControls();
+}
+
+void TNewCalForm::createControls()
+{
+    QLabel* label = AddLabel("Label1",
+        QStringLiteral("Type a name between 5 and 32 characters in length for the new calendar."),
+        QRect(8, 8, 234, 28), this);
+    label->setWordWrap(true);
+    NameEB = new QLineEdit(this);
+    NameEB->setObjectName(QStringLiteral("NameEB"));
+    NameEB->setGeometry(8, 40, 234, 21);
+    NameEB->setMaxLength(static_cast<int>(MaxCalendarNameLength));
+    DefaultCK = AddDefaultCheckBox(QRect(8, 68, 234, 17), this);
+    OKBT = AddDialogButton("OKBT", QStringLiteral("&OK"), QRect(88, 96, 75, 25), this);
+    OKBT->setDefault(true);
+    CancelBT = AddDialogButton("CancelBT", QStringLiteral("&Cancel"), QRect(168, 96, 75, 25), this);
+    connect(OKBT, &QPushButton::clicked, this, &TNewCalForm::OKBTClick);
+    connect(CancelBT, &QPushButton::clicked, this, &TNewCalForm::CancelBTClick);
+}
+
+bool TNewCalForm::FormShow()
+{
+    NamesReadResult read = ReadNamesFile(NamesFilePath());
+    if (!read) {
+        ShowExceptionBox(QString::fromStdString(read.error));
+        return false;
+    }
+    names_ = std::move(read.names);
+    return true;
+}
+
+void TNewCalForm::Warn(const QString& text, bool stopSign)
+{
+    ShowMessageBox(
+        this, text, QStringLiteral("Warning"), stopSign ? MessageIcon::Stop : MessageIcon::Warning);
+}
+
+void TNewCalForm::OKBTClick()
+{
+    // Codes 0 to 32 are single bytes in UTF-8 as in Windows-1252, so the trim works on either.
+    const std::string trimmed = TrimCalendarName(NameEB->text().toStdString());
+    NameEB->setText(QString::fromStdString(trimmed));
+    const std::optional<std::string> name = Utf8ToCp1252(trimmed);
+    switch (name ? CheckNewCalendarName(*name, names_) : NameCheck::NotWindows1252) {
+    case NameCheck::Ok:
+        break;
+    case NameCheck::TooShort:
+        return Warn(QStringLiteral("Name must be at least 5 characters in length."));
+    case NameCheck::TooLong:
+        return Warn(QStringLiteral("Name must be at most 32 characters in length."));
+    case NameCheck::SpecialCharacters:
+        return Warn(QStringLiteral(
+            "Name must not contain special characters such as \\ / ? * ~ or begin with (.)"));
+    case NameCheck::NotWindows1252:
+        return Warn(QStringLiteral("Name must contain only Western European characters "
+                                   "(those of the Windows-1252 character set)."));
+    case NameCheck::Exists:
+        return Warn(QStringLiteral("A Calendar with that name already exists."), true);
+    }
+    names_.push_back(*name);
+    // The calendar exists once it is listed: nothing else changes until the file is written.
+    if (!WriteNames()) {
+        names_.pop_back();
+        return;
+    }
+    CurrentCalendar = *name;
+    if (DefaultCK->isChecked())
+        WriteSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue,
+            QString::fromStdString(trimmed));
+    accept();
+}
+
+void TNewCalForm::CancelBTClick()
+{
+    reject();
+}
+
+bool TNewCalForm::WriteNames()
+{
+    const FileResult written = WriteNamesFile(NamesFilePath(), names_);
+    if (!written)
+        ShowExceptionBox(QString::fromStdString(written.error));
+    namesWritten_ = written.ok;
+    return written.ok;
+}
+
+void TNewCalForm::done(int result)
+{
+    // After OK the file was written already; any other close rewrites what was loaded and
+    // closes whether or not that works.
+    if (!namesWritten_)
+        WriteNames();
+    QDialog::done(result);
+}
+
+void TNewCalForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace tallowin

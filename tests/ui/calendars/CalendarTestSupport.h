@@ -1,0 +1,116 @@
+// A main window on a temporary program folder with a names file, and ways to run the calendar
+// commands as a user does.
+#pragma once
+
+#include "core/store/Calenderclasses.h"
+#include "core/workspace/Workspace.h"
+#include "platform/Settings.h"
+#include "support/TempFolder.h"
+#include "ui/calendars/NewCalenderUnit.h"
+#include "ui/calendars/OpenCalenderUnit.h"
+#include "ui/support/BoxRecorder.h"
+#include "ui/support/Controls.h"
+#include "ui/support/MainFormFixture.h"
+#include "ui/support/ModalDriver.h"
+#include "ui/tasks/TaskDialogSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+
+namespace tallowin::testing {
+
+class CalendarTest : public MainFormTest {
+protected:
+    std::filesystem::path NamesFile() const { return DataFile("CalendarNames.nms"); }
+    void WriteNames(std::string_view bytes) const
+    {
+        WriteBytes(NamesFile(), { bytes.begin(), bytes.end() });
+    }
+    std::string Names() const
+    {
+        const std::vector<unsigned char> bytes = ReadBytes(NamesFile());
+        return { bytes.begin(), bytes.end() };
+    }
+    static std::optional<QString> DefaultSetting()
+    {
+        if (!SettingExists(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue))
+            return std::nullopt;
+        return ReadSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue);
+    }
+    // The files of Data whose names begin with `prefix`, sorted.
+    std::vector<std::string> FilesOf(const std::string& prefix) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder() / "Data"))
+            if (entry.path().filename().string().starts_with(prefix))
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void Choose(const char* menuItem) { Find<QAction>(QLatin1String(menuItem))->trigger(); }
+    // Runs a calendar command; `inDialog` acts in its dialog once it is open.
+    template <typename Dialog>
+    void RunCommand(const char* menuItem, std::function<void(Dialog&)> inDialog)
+    {
+        const ModalDriver<Dialog> driver(std::move(inDialog));
+        Choose(menuItem);
+    }
+
+    template <typename T> static T* In(QWidget& dialog, const char* name)
+    {
+        return FindControl<T>(&dialog, QLatin1String(name));
+    }
+    static void ClickOk(QWidget& dialog)
+    {
+        QTest::mouseClick(In<QPushButton>(dialog, "OKBT"), Qt::LeftButton);
+    }
+    static void CheckDefault(QWidget& dialog)
+    {
+        ClickIndicator(In<QCheckBox>(dialog, "DefaultCK"));
+    }
+    // The row of the list that shows `name`.
+    static int RowOf(QListWidget* list, const QString& name)
+    {
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->text() == name)
+                return row;
+        ADD_FAILURE() << "the list does not show " << name.toStdString();
+        return 0;
+    }
+    static void ClickName(TOpenCalForm& dialog, const QString& name, bool twice = false)
+    {
+        auto* list = In<QListWidget>(dialog, "ListBox1");
+        const QPoint at = list->visualItemRect(list->item(RowOf(list, name))).center();
+        if (twice) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        }
+    }
+    // Opens `name` with the Open calendar command.
+    void OpenCalendar(const QString& name, bool makeDefault = false)
+    {
+        RunCommand<TOpenCalForm>("OpenCalender1", [&](TOpenCalForm& dialog) {
+            ClickName(dialog, name);
+            if (makeDefault)
+                CheckDefault(dialog);
+            ClickOk(dialog);
+        });
+    }
+    // The names of the tasks listed in a day cell of the displayed month.
+    QStringList NamesOn(int cell) const
+    {
+        QStringList names;
+        for (const QString& item : Items(cell))
+            names << item.section(QStringLiteral("            id"), 0, 0);
+        return names;
+    }
+};
+
+} // namespace tallowin::testing

@@ -1,0 +1,204 @@
+// File > Delete Calendar: the confirmation, exactly the calendar's files deleted, the default
+// setting reset on an exact match, the names line removed (but never "Default"'s), and the next
+// calendar chosen in the Open dialog or "Default".
+#include "ui/calendars/CalendarTestSupport.h"
+
+namespace tallowin::testing {
+namespace {
+
+    using DeleteCalendarTest = CalendarTest;
+    constexpr int Cell3rdSeptember2007 = 3 + 5;
+
+    const std::vector<std::string> WorkFiles { "Work-1187000001", "Work-CK09012007.cks",
+        "Work-tasks.tsk" };
+    const std::vector<std::string> NeighbourFiles { "Work-Home-1187000003",
+        "Work-Home-CK09012007.cks", "Work-Home-tasks.tsk", "Workshop-1187000002",
+        "Workshop-CK09012007.cks", "Workshop-tasks.tsk" };
+
+    class DeleteWorkTest : public DeleteCalendarTest {
+    protected:
+        // Work, Workshop and Work-Home, each with a task, its memo and a month of ticks; Work
+        // opens at start, in September 2007.
+        void OpenWork(std::string_view names = "Default\r\nWork\r\nWorkshop\r\nWork-Home\r\n")
+        {
+            WriteNames(names);
+            for (const std::string& name : WorkFiles)
+                if (!name.ends_with(".tsk"))
+                    WriteBytes(DataFile(name), { 'x' });
+            for (const std::string& name : NeighbourFiles)
+                if (!name.ends_with(".tsk"))
+                    WriteBytes(DataFile(name), { 'x' });
+            WriteTaskFile({ EveryDayTask("Invoice", 1187000001) }, "Work");
+            WriteTaskFile({ EveryDayTask("Lathe", 1187000002) }, "Workshop");
+            WriteTaskFile({ EveryDayTask("Garden", 1187000003) }, "Work-Home");
+            WriteTaskFile({ EveryDayTask("Stretch", 7) });
+            SetDefaultCalendarSetting(QStringLiteral("Work"));
+            OpenForm();
+            ShowMonthOf(2007, 9);
+        }
+        // Deletes the open calendar, answering Yes, then acts in the Open dialog.
+        void DeleteAnd(std::function<void(TOpenCalForm&)> inOpenDialog)
+        {
+            BoxRecorder yes({ MessageResult::Yes });
+            RunCommand<TOpenCalForm>("DeleteCalender1", std::move(inOpenDialog));
+            ASSERT_EQ(yes.boxes.size(), 1U);
+        }
+    };
+
+    TEST_F(DeleteWorkTest, ShouldAskFirstAndChangeNothingOnNo)
+    {
+        OpenWork();
+        BoxRecorder no({ MessageResult::No });
+        Choose("DeleteCalender1");
+        ASSERT_EQ(no.boxes.size(), 1U);
+        EXPECT_EQ(no.boxes[0].text,
+            QStringLiteral("Are you sure you want to delete the current Calendar?\nWork"));
+        EXPECT_EQ(no.boxes[0].caption, QStringLiteral("Delete"));
+        EXPECT_EQ(no.boxes[0].icon, MessageIcon::None);
+        EXPECT_EQ(no.boxes[0].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(no.boxes[0].owner, form.get());
+        EXPECT_EQ(FilesOf("Work-"),
+            (std::vector<std::string> { WorkFiles[0], WorkFiles[1], "Work-Home-1187000003",
+                "Work-Home-CK09012007.cks", "Work-Home-tasks.tsk", WorkFiles[2] }));
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Work"));
+        EXPECT_EQ(DefaultSetting(), QStringLiteral("Work"));
+    }
+
+    TEST_F(DeleteWorkTest, ShouldDeleteOnlyItsOwnFilesAndOpenDefaultOnCancel)
+    {
+        OpenWork("Work\r\nWorkshop\r\nWork-Home\r\n"); // "Default" not listed
+        std::filesystem::create_directory(DataFile("Work-1187000009"));
+        WriteBytes(DataFile(".Work-tasks.tsk"), { 'x' });
+        QStringList offered;
+        DeleteAnd([&](TOpenCalForm& dialog) {
+            auto* list = In<QListWidget>(dialog, "ListBox1");
+            for (int row = 0; row < list->count(); ++row)
+                offered << list->item(row)->text();
+            dialog.close();
+        });
+        EXPECT_EQ(offered, QStringList({ "Work-Home", "Workshop" }));
+        EXPECT_EQ(Names(), "Workshop\r\nWork-Home\r\n");
+        for (const std::string& name : WorkFiles)
+            EXPECT_FALSE(std::filesystem::exists(DataFile(name))) << name;
+        for (const std::string& name : NeighbourFiles)
+            EXPECT_TRUE(std::filesystem::exists(DataFile(name))) << name;
+        EXPECT_TRUE(std::filesystem::is_directory(DataFile("Work-1187000009")));
+        EXPECT_TRUE(std::filesystem::exists(DataFile(".Work-tasks.tsk")));
+        EXPECT_EQ(DefaultSetting(), QStringLiteral("Default"));
+        EXPECT_EQ(CurrentCalendar, "Default");
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Default"));
+        EXPECT_EQ(Find<QLabel>("MonthYearLabel")->text(), QStringLiteral("September - 2007"));
+        EXPECT_EQ(NamesOn(Cell3rdSeptember2007), QStringList({ "Stretch" }));
+
+        ASSERT_TRUE(CloseForm());
+        for (const std::string& name : WorkFiles)
+            EXPECT_FALSE(std::filesystem::exists(DataFile(name))) << name << " written back";
+    }
+
+    TEST_F(DeleteWorkTest, ShouldOpenTheChosenCalendarAndMakeItTheDefault)
+    {
+        OpenWork();
+        DeleteAnd([&](TOpenCalForm& dialog) {
+            ClickName(dialog, "Workshop");
+            CheckDefault(dialog);
+            ClickOk(dialog);
+        });
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Workshop"));
+        EXPECT_EQ(DefaultSetting(), QStringLiteral("Workshop"));
+        EXPECT_EQ(NamesOn(Cell3rdSeptember2007), QStringList({ "Lathe" }));
+        EXPECT_EQ(Names(), "Default\r\nWorkshop\r\nWork-Home\r\n");
+    }
+
+    TEST_F(DeleteWorkTest, ShouldResetTheDefaultOnlyWhenTheSettingNamesItExactly)
+    {
+        for (const QString& setting : { QStringLiteral("work"), QStringLiteral("Workshop") }) {
+            OpenWork();
+            SetDefaultCalendarSetting(setting);
+            DeleteAnd([](TOpenCalForm& dialog) { dialog.close(); });
+            EXPECT_EQ(DefaultSetting(), setting);
+            ASSERT_TRUE(CloseForm());
+            form.reset();
+        }
+    }
+
+    TEST_F(DeleteWorkTest, ShouldCompleteWhenTheCalendarIsNotListed)
+    {
+        OpenWork("Default\r\n\r\nWorkshop"); // a blank line and no end on the last
+        DeleteAnd([](TOpenCalForm& dialog) { dialog.close(); });
+        EXPECT_EQ(Names(), "Default\r\n\r\nWorkshop\r\n") << "the same lines, written back";
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Work-tasks.tsk")));
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Default"));
+    }
+
+    TEST_F(DeleteWorkTest, ShouldDeleteNothingWhenTheNamesFileCannotBeChanged)
+    {
+        OpenWork();
+        const QString names = QString::fromStdString(NamesFile().string());
+        {
+            SetWriteFailureAfterForTesting(0);
+            BoxRecorder boxes({ MessageResult::Yes });
+            Choose("DeleteCalender1");
+            SetWriteFailureAfterForTesting(std::nullopt);
+            ASSERT_EQ(boxes.boxes.size(), 2U);
+            EXPECT_TRUE(boxes.boxes[1].text.startsWith(
+                QStringLiteral("Cannot create file %1: ").arg(names)));
+        }
+        std::filesystem::rename(NamesFile(), DataFile("names.bak"));
+        {
+            BoxRecorder boxes({ MessageResult::Yes });
+            Choose("DeleteCalender1");
+            ASSERT_EQ(boxes.boxes.size(), 2U);
+            EXPECT_TRUE(
+                boxes.boxes[1].text.startsWith(QStringLiteral("Cannot open file %1: ").arg(names)));
+        }
+        std::filesystem::rename(DataFile("names.bak"), NamesFile());
+        for (const std::string& name : WorkFiles)
+            EXPECT_TRUE(std::filesystem::exists(DataFile(name))) << name;
+        EXPECT_EQ(Names(), "Default\r\nWork\r\nWorkshop\r\nWork-Home\r\n");
+        EXPECT_EQ(DefaultSetting(), QStringLiteral("Work"));
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Work"));
+        EXPECT_EQ(NamesOn(Cell3rdSeptember2007), QStringList({ "Invoice" }));
+    }
+
+    TEST_F(DeleteCalendarTest, ShouldEmptyDefaultButKeepItsLine)
+    {
+        WriteNames("Work\r\nDefault"); // no end on the last line: the file is not rewritten
+        WriteTaskFile({ EveryDayTask("Stretch", 7) });
+        WriteBytes(DataFile("Default-7"), { 'x' });
+        WriteTaskFile({ EveryDayTask("Invoice", 8) }, "Work");
+        OpenForm();
+        ShowMonthOf(2007, 9);
+        BoxRecorder yes({ MessageResult::Yes });
+        QStringList offered;
+        RunCommand<TOpenCalForm>("DeleteCalender1", [&](TOpenCalForm& dialog) {
+            auto* list = In<QListWidget>(dialog, "ListBox1");
+            for (int row = 0; row < list->count(); ++row)
+                offered << list->item(row)->text();
+            dialog.close();
+        });
+        EXPECT_EQ(offered, QStringList({ "Default", "Work" }));
+        EXPECT_EQ(Names(), "Work\r\nDefault");
+        EXPECT_EQ(FilesOf("Default"), std::vector<std::string> {});
+        EXPECT_EQ(DefaultSetting(), std::nullopt);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Default"));
+        EXPECT_TRUE(Items(Cell3rdSeptember2007).isEmpty());
+        EXPECT_TRUE(std::filesystem::exists(DataFile("Work-tasks.tsk")));
+    }
+
+    TEST_F(DeleteCalendarTest, ShouldFallBackOnAnEmptyDefaultWhenTheOpenDialogCannotBeShown)
+    {
+        WriteTaskFile({ EveryDayTask("Stretch", 7) });
+        OpenForm();
+        ShowMonthOf(2007, 9);
+        BoxRecorder boxes({ MessageResult::Yes }); // no names file
+        Choose("DeleteCalender1");
+        ASSERT_EQ(boxes.boxes.size(), 2U);
+        EXPECT_TRUE(boxes.boxes[1].text.startsWith(QStringLiteral("Cannot open file ")));
+        EXPECT_TRUE(Items(Cell3rdSeptember2007).isEmpty());
+        ASSERT_TRUE(CloseForm());
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Default-tasks.tsk")))
+            << "the deleted tasks are not written back";
+    }
+
+} // namespace
+} // namespace tallowin::testing

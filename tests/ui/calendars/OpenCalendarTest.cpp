@@ -1,0 +1,134 @@
+// File > Open Calendar: the names in alphabetical order, OK enabled by a selection, the switch
+// with the month kept, the default setting, and the open calendar written before the switch.
+#include "core/month/CheckMarks.h"
+#include "ui/calendars/CalendarTestSupport.h"
+
+namespace tallowin::testing {
+namespace {
+
+    using OpenCalendarTest = CalendarTest;
+    constexpr int Cell3rdSeptember2007 = 3 + 5;
+
+    QStringList Shown(TOpenCalForm& dialog)
+    {
+        QStringList names;
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+        for (int row = 0; row < list->count(); ++row)
+            names << list->item(row)->text();
+        return names;
+    }
+
+    void WriteTicks(const std::filesystem::path& file, std::vector<CheckMarkRecord> records)
+    {
+        ASSERT_TRUE(WriteFileWhole(file, EncodeCheckMarks(records)));
+    }
+
+    TEST_F(OpenCalendarTest, ShouldListTheNamesAlphabeticallyWithOkDisabledUntilOneIsSelected)
+    {
+        const std::string unsafe = "Home/Office\r\n" + std::string(33, 'x') + "\r\nBad\x81Name\r\n";
+        WriteNames("Work\r\ndefault\r\n" + unsafe + "Archive\r\n\xC9t\xE9\r\n");
+        const std::string namesBefore = Names();
+        OpenForm();
+        RunCommand<TOpenCalForm>("OpenCalender1", [&](TOpenCalForm& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Open"));
+            EXPECT_EQ(dialog.size(), QSize(337, 234));
+            EXPECT_EQ(Shown(dialog), QStringList({ "Archive", "default", "\u00C9t\u00E9", "Work" }))
+                << "names that cannot be a file name are not offered";
+            auto* ok = In<QPushButton>(dialog, "OKBT");
+            EXPECT_FALSE(ok->isEnabled());
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            EXPECT_TRUE(dialog.isVisible()) << "Enter does nothing before a selection";
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            EXPECT_TRUE(dialog.isVisible()) << "Escape does nothing";
+            auto* list = In<QListWidget>(dialog, "ListBox1");
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Down);
+            EXPECT_TRUE(ok->isEnabled()) << "an arrow key selects";
+            In<QPushButton>(dialog, "CancelBT")->click();
+        });
+        RunCommand<TOpenCalForm>("OpenCalender1", [&](TOpenCalForm& dialog) {
+            EXPECT_FALSE(In<QPushButton>(dialog, "OKBT")->isEnabled()) << "anew each time";
+            ClickName(dialog, "Work");
+            EXPECT_TRUE(In<QPushButton>(dialog, "OKBT")->isEnabled()) << "a click selects";
+            dialog.close();
+        });
+        EXPECT_EQ(CurrentCalendar, "Default");
+        EXPECT_EQ(Names(), namesBefore) << "unsafe entries stay in the file";
+    }
+
+    TEST_F(OpenCalendarTest, ShouldOpenADoubleClickedCalendarInTheSameMonthAndMakeItTheDefault)
+    {
+        WriteNames("Default\r\nWork\r\n");
+        WriteTaskFile({ EveryDayTask("Stretch", 7) });
+        WriteTaskFile({ EveryDayTask("Invoice", 8), EveryDayTask("Meeting", 9) }, "Work");
+        WriteTicks(DataFile("Work-CK09012007.cks"), { { Cell3rdSeptember2007, 9 } });
+        OpenForm();
+        ShowMonthOf(2007, 9);
+        RunCommand<TOpenCalForm>("OpenCalender1", [&](TOpenCalForm& dialog) {
+            CheckDefault(dialog);
+            ClickName(dialog, "Work", true);
+            EXPECT_FALSE(dialog.isVisible()) << "a double-click opens at once";
+        });
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Work"));
+        EXPECT_EQ(DefaultSetting(), QStringLiteral("Work"));
+        EXPECT_EQ(Find<QLabel>("MonthYearLabel")->text(), QStringLiteral("September - 2007"));
+        EXPECT_EQ(NamesOn(Cell3rdSeptember2007), QStringList({ "Invoice", "Meeting" }));
+        EXPECT_FALSE(List(Cell3rdSeptember2007)->IsChecked(0));
+        EXPECT_TRUE(List(Cell3rdSeptember2007)->IsChecked(1)) << "the ticks of the opened calendar";
+    }
+
+    TEST_F(OpenCalendarTest, ShouldReadTheOpenCalendarAgainWhenChosenAndChangeNothingOnCancel)
+    {
+        WriteNames("Default\r\nWork\r\n");
+        WriteTaskFile({ EveryDayTask("Stretch", 7) });
+        OpenForm();
+        ShowMonthOf(2007, 9);
+        ClickTickBox(Cell3rdSeptember2007, 0);
+        RunCommand<TOpenCalForm>("OpenCalender1", [&](TOpenCalForm& dialog) { dialog.close(); });
+        EXPECT_TRUE(std::filesystem::exists(DataFile("Default-CK09012007.cks")))
+            << "the ticks are written whatever the outcome";
+        EXPECT_EQ(CurrentCalendar, "Default");
+        EXPECT_TRUE(List(Cell3rdSeptember2007)->IsChecked(0));
+
+        OpenCalendar("Default");
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Default"));
+        EXPECT_EQ(NamesOn(Cell3rdSeptember2007), QStringList({ "Stretch" }));
+        EXPECT_TRUE(List(Cell3rdSeptember2007)->IsChecked(0)) << "read back from its file";
+        EXPECT_EQ(DefaultSetting(), std::nullopt);
+    }
+
+    TEST_F(OpenCalendarTest, ShouldKeepAPriorityMoveAcrossASwitch)
+    {
+        WriteNames("Default\r\nWork\r\n");
+        WriteTaskFile({ EveryDayTask("First", 7), EveryDayTask("Second", 8) });
+        OpenForm();
+        ShowMonthOf(2007, 9);
+        // Moves the first task behind the second, in memory only, as a priority move does.
+        const TaskRecord first = FirstTask(TaskList)->record;
+        RemoveTask(FirstTask(TaskList));
+        AppendTask(first);
+
+        OpenCalendar("Work");
+        OpenCalendar("Default");
+        EXPECT_EQ(NamesOn(Cell3rdSeptember2007), QStringList({ "Second", "First" }));
+    }
+
+    TEST_F(OpenCalendarTest, ShouldNeverWriteATaskFileThatCouldNotBeRead)
+    {
+        WriteNames("Default\r\nWork\r\n");
+        // Too large to be loaded: the calendar opens empty, and saving it would delete the file.
+        const auto tooLarge = (MaxTaskFileRecords + 1) * TaskRecordSize;
+        WriteBytes(DataFile("Default-tasks.tsk"), { 'x' });
+        std::filesystem::resize_file(DataFile("Default-tasks.tsk"), tooLarge);
+        BoxRecorder boxes;
+        OpenForm();
+        ASSERT_TRUE(form->TaskFileRefused());
+        OpenCalendar("Work");
+        EXPECT_FALSE(form->TaskFileRefused());
+        OpenCalendar("Default");
+        EXPECT_TRUE(form->TaskFileRefused());
+        EXPECT_EQ(std::filesystem::file_size(DataFile("Default-tasks.tsk")), tooLarge);
+    }
+
+} // namespace
+} // namespace tallowin::testing
