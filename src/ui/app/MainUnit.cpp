@@ -86,11 +86,14 @@ void TMainForm::createMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    AddMenuItem(help, "Help2", QStringLiteral("&Tallowin Help"));
+    connect(AddMenuItem(help, "Help2", QStringLiteral("&Tallowin Help")), &QAction::triggered, this,
+        &TMainForm::Help2Click);
     AddMenuItem(help, "N5", QStringLiteral("-"));
-    AddMenuItem(help, "CheckforUpdate1", QStringLiteral("&Check for Update"));
+    connect(AddMenuItem(help, "CheckforUpdate1", QStringLiteral("&Check for Update")),
+        &QAction::triggered, this, &TMainForm::CheckforUpdate1Click);
     AddMenuItem(help, "N6", QStringLiteral("-"));
-    AddMenuItem(help, "About1", QStringLiteral("&About"));
+    connect(AddMenuItem(help, "About1", QStringLiteral("&About")), &QAction::triggered, this,
+        &TMainForm::About1Click);
 }
 
 void TMainForm::createCellMenu()

@@ -51,6 +51,10 @@ public:
     void NewCalender1Click();
     void OpenCalender1Click();
     void DeleteCalender1Click();
+    // The Help menu, defined in info/HelpCommands.cpp.
+    void Help2Click();
+    void CheckforUpdate1Click();
+    void About1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 // holds Data/ and Help/.
 #include "platform/Application.h"
 #include "ui/app/MainUnit.h"
+#include "ui/info/AboutUnit.h"
 
 int main(int argc, char** argv)
 {
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("tallowin"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tallowin.png")));
     tallowin::TMainForm mainForm;
+    new tallowin::TAboutForm(&mainForm); // lives with the main window, shown by "About"
     mainForm.show();
     return app.exec();
 }
