@@ -30,16 +30,25 @@ MessageResult ShowMessageBox(QWidget* owner, const QString& text, const QString&
 {
     if (responder)
         return responder({ owner, text, caption, icon, buttons });
-    const bool yesNo = buttons == MessageButtons::YesNo;
-    QMessageBox box(QtIcon(icon), caption, text,
-        yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
-    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
-    if (yesNo)
-        box.setEscapeButton(QMessageBox::No);
-    const int pressed = box.exec();
-    if (!yesNo)
+    QMessageBox box(QtIcon(icon), caption, text, QMessageBox::NoButton, owner);
+    switch (buttons) {
+    case MessageButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.exec();
         return MessageResult::Ok;
-    return pressed == QMessageBox::Yes ? MessageResult::Yes : MessageResult::No;
+    case MessageButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? MessageResult::Yes : MessageResult::No;
+    case MessageButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok ? MessageResult::Ok : MessageResult::Cancel;
+    }
+    return MessageResult::Ok;
 }
 
 void SetMessageBoxResponderForTesting(MessageBoxResponder newResponder)

@@ -10,8 +10,8 @@ class QWidget;
 namespace tallowin {
 
 enum class MessageIcon { None, Information, Warning, Question, Stop };
-enum class MessageButtons { Ok, YesNo };
-enum class MessageResult { Ok, Yes, No };
+enum class MessageButtons { Ok, YesNo, OkCancel };
+enum class MessageResult { Ok, Yes, No, Cancel };
 
 struct MessageBoxRequest {
     QWidget* owner = nullptr;
@@ -21,7 +21,8 @@ struct MessageBoxRequest {
     MessageButtons buttons = MessageButtons::Ok;
 };
 
-// Shows a modal box and returns the button pressed; closing a Yes/No box answers No.
+// Shows a modal box and returns the button pressed, the first button being the default;
+// closing a Yes/No box answers No, an OK/Cancel box Cancel.
 MessageResult ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
     MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
 

@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextDocument>
 #include <span>
 
 namespace tallowin {
@@ -21,6 +22,9 @@ namespace {
     std::function<QString(QWidget*)> pdfChooserForTesting;
 
     const QString PrintCaption = QStringLiteral("Print");
+
+    // Paints the pages of a print job on a printer or a PDF writer; false on failure.
+    using PagePainter = std::function<bool(QPagedPaintDevice&)>;
 
     QString DefaultPrinterName()
     {
@@ -43,12 +47,28 @@ namespace {
         ShowMessageBox(owner, text, PrintCaption, MessageIcon::Stop);
     }
 
-    void SaveAsPdf(QWidget* owner, const QImage& image, const QString& title)
+    QByteArray PaintedPdf(const PagePainter& paint, const QString& title)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setTitle(title);
+            writer.setCreator(QStringLiteral("Tallowin"));
+            writer.setResolution(300);
+            if (!paint(writer))
+                return {};
+        }
+        return bytes;
+    }
+
+    void SaveAsPdf(QWidget* owner, const PagePainter& paint, const QString& title)
     {
         const QString path = ChoosePdfPath(owner);
         if (path.isEmpty())
             return;
-        const QByteArray pdf = ImageToPdf(image, title);
+        const QByteArray pdf = PaintedPdf(paint, title);
         const FileResult saved = WriteFileWhole(QFile::encodeName(path).toStdString(),
             std::span(reinterpret_cast<const unsigned char*>(pdf.constData()),
                 static_cast<std::size_t>(pdf.size())));
@@ -56,6 +76,25 @@ namespace {
             ReportFailure(owner,
                 QStringLiteral("The PDF file could not be saved.\n\n%1")
                     .arg(QString::fromStdString(saved.error)));
+    }
+
+    void PrintWith(QWidget* owner, const PagePainter& paint, const QString& title)
+    {
+        const QString printerName = DefaultPrinterName();
+        if (printerName.isEmpty()) {
+            const MessageResult answer = ShowMessageBox(owner,
+                QStringLiteral("No printer is installed.\n\nSave the page as a PDF file instead?"),
+                PrintCaption, MessageIcon::Information, MessageButtons::YesNo);
+            if (answer == MessageResult::Yes)
+                SaveAsPdf(owner, paint, title);
+            return;
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(printerName);
+        printer.setDocName(title);
+        if (!paint(printer))
+            ReportFailure(
+                owner, QStringLiteral("The page could not be printed on %1.").arg(printerName));
     }
 } // namespace
 
@@ -73,37 +112,26 @@ bool PrintImage(const QImage& image, QPaintDevice& device)
 
 QByteArray ImageToPdf(const QImage& image, const QString& title)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Tallowin"));
-        writer.setResolution(300);
-        if (!PrintImage(image, writer))
-            return {};
-    }
-    return bytes;
+    return PaintedPdf(
+        [&image](QPagedPaintDevice& device) { return PrintImage(image, device); }, title);
 }
 
 void PrintOnDefaultPrinter(QWidget* owner, const QImage& image, const QString& title)
 {
-    const QString printerName = DefaultPrinterName();
-    if (printerName.isEmpty()) {
-        const MessageResult answer = ShowMessageBox(owner,
-            QStringLiteral("No printer is installed.\n\nSave the page as a PDF file instead?"),
-            PrintCaption, MessageIcon::Information, MessageButtons::YesNo);
-        if (answer == MessageResult::Yes)
-            SaveAsPdf(owner, image, title);
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(printerName);
-    printer.setDocName(title);
-    if (!PrintImage(image, printer))
-        ReportFailure(
-            owner, QStringLiteral("The page could not be printed on %1.").arg(printerName));
+    PrintWith(
+        owner, [&image](QPagedPaintDevice& device) { return PrintImage(image, device); }, title);
+}
+
+void PrintDocumentOnDefaultPrinter(
+    QWidget* owner, const QTextDocument& document, const QString& title)
+{
+    PrintWith(
+        owner,
+        [&document](QPagedPaintDevice& device) {
+            document.print(&device);
+            return true;
+        },
+        title);
 }
 
 void SetDefaultPrinterForTesting(std::optional<QString> printerName)

@@ -210,6 +210,41 @@ TEST_F(TaskStore, RemovingTheDesignatedNodeMovesTaskListAndKeepsTheListWhole)
     }
 }
 
+TEST_F(TaskStore, AMovedTaskStandsBesideItsTargetWithTheListWhole)
+{
+    struct Case {
+        const char* title;
+        std::vector<std::int32_t> list;
+        std::int32_t moved;
+        std::int32_t target;
+        bool after;
+        std::vector<std::int32_t> expected;
+    };
+    const Case cases[] = {
+        { "first down after the last", { 1, 2, 3 }, 1, 3, true, { 2, 3, 1 } },
+        { "last up before the first", { 1, 2, 3 }, 3, 1, false, { 3, 1, 2 } },
+        { "past a task of another day", { 1, 9, 2 }, 2, 1, false, { 2, 1, 9 } },
+        { "down within the middle", { 1, 2, 3, 4 }, 2, 3, true, { 1, 3, 2, 4 } },
+        { "target missing", { 1, 2, 3 }, 1, 7, true, { 1, 2, 3 } },
+        { "moved missing", { 1, 2, 3 }, 7, 1, false, { 1, 2, 3 } },
+    };
+    for (const Case& c : cases) {
+        for (const std::int32_t id : c.list)
+            AppendTask(MakeTask(id, "Task " + std::to_string(id), 1, 1, OccurrenceKind::Once));
+        TaskList = FindTask(c.moved) ? FindTask(c.moved) : TaskList; // designating the moved node
+        MoveTaskBeside(c.moved, c.target, c.after);
+        EXPECT_EQ(IdsInOrder(), c.expected) << c.title;
+        cTask* tail = FirstTask(TaskList);
+        while (tail->next)
+            tail = tail->next;
+        std::vector<std::int32_t> backwards;
+        for (; tail; tail = tail->prev)
+            backwards.insert(backwards.begin(), tail->record.id);
+        EXPECT_EQ(backwards, c.expected) << c.title << ": prev links agree with next links";
+        ResetTaskListForTesting();
+    }
+}
+
 TEST_F(TaskStore, ANewTaskGoesAfterAllOthersWhereverTaskListPoints)
 {
     AppendTask(MakeTask(1, "One", 1, 1, OccurrenceKind::Once));

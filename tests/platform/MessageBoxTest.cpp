@@ -50,6 +50,14 @@ namespace {
             MessageResult::Ok);
         EXPECT_EQ(shown.icon, QMessageBox::Warning);
         EXPECT_EQ(shown.buttons, QStringList { QStringLiteral("OK") });
+
+        EXPECT_EQ(
+            ShowAndAnswer(shown, QStringLiteral("Cancel"), QStringLiteral("Continue?"),
+                QStringLiteral("Warning"), MessageIcon::Information, MessageButtons::OkCancel),
+            MessageResult::Cancel);
+        EXPECT_EQ(shown.icon, QMessageBox::Information);
+        EXPECT_EQ(shown.buttons.size(), 2);
+        EXPECT_TRUE(shown.buttons.contains(QStringLiteral("Cancel")));
     }
 
     TEST(MessageBoxTest, ShouldLetTheResponderAnswerInsteadOfTheScreen)

@@ -180,6 +180,29 @@ void RemoveTask(cTask* node)
     delete node;
 }
 
+bool MoveTaskBeside(std::int32_t movedId, std::int32_t targetId, bool after)
+{
+    cTask* moved = FindTask(movedId);
+    cTask* target = FindTask(targetId);
+    if (!moved || !target || moved == target)
+        return false;
+    if (TaskList == moved)
+        TaskList = target;
+    if (moved->prev)
+        moved->prev->next = moved->next;
+    if (moved->next)
+        moved->next->prev = moved->prev;
+    cTask* before = after ? target : target->prev;
+    cTask* behind = after ? target->next : target;
+    moved->prev = before;
+    moved->next = behind;
+    if (before)
+        before->next = moved;
+    if (behind)
+        behind->prev = moved;
+    return true;
+}
+
 cTask* FreeTasks(cTask* node)
 {
     cTask* head = FirstTask(node);

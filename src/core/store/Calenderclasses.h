@@ -45,6 +45,10 @@ const cTask* FirstTask(const cTask* node);
 cTask* FindTask(std::int32_t id);
 // Unlinks and frees `node`, moving TaskList off it first.
 void RemoveTask(cTask* node);
+// Moves the first task with `movedId` to stand directly after (`after`) or before the first task
+// with `targetId`; the other tasks keep their order and TaskList stays on a node of the list.
+// False, with nothing changed, when either is missing or both ids find the same task.
+bool MoveTaskBeside(std::int32_t movedId, std::int32_t targetId, bool after);
 // Frees every node of the list `node` belongs to; returns null for the caller to store.
 cTask* FreeTasks(cTask* node);
 // Appends a node built from `record` (with its id) at the end of TaskList.

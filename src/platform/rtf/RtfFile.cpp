@@ -20,11 +20,11 @@ RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into
     const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(PathText(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return { false, true, cannotOpen };
+        return { false, true, cannotOpen + QStringLiteral(": ") + file.errorString() };
     // One byte more than the limit is enough to know that a file is too large.
     const QByteArray bytes = file.read(MaxRtfInputBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return { false, true, cannotOpen };
+        return { false, true, cannotOpen + QStringLiteral(": ") + file.errorString() };
     RtfReadResult result = ReadRtf(bytes, into);
     if (!result)
         result.message = cannotOpen + QStringLiteral(": ") + result.message;

@@ -19,8 +19,8 @@ struct RtfSaveResult {
     explicit operator bool() const { return ok; }
 };
 
-// Message on failure: "Cannot open file <path>", followed by ": <reason>" when the content
-// was refused. `into` is unchanged then.
+// Message on failure: "Cannot open file <path>: <reason>", the system's reason or why the
+// content was refused. `into` is unchanged then.
 RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into);
 RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument& document);
 

@@ -77,7 +77,8 @@ namespace {
         const auto missing = PathOf("absent");
         const RtfReadResult notThere = LoadRtfFile(missing, memo);
         EXPECT_FALSE(notThere.ok);
-        EXPECT_EQ(notThere.message.toStdString(), "Cannot open file " + missing.string());
+        EXPECT_EQ(notThere.message.toStdString(),
+            "Cannot open file " + missing.string() + ": No such file or directory");
 
         const auto binary = PathOf("binary");
         QFile file(QString::fromStdString(binary.string()));

@@ -10,7 +10,8 @@ namespace tallowin::testing {
 
 class BoxRecorder {
 public:
-    // Yes/No boxes are answered from `answers` in turn, then with No; other boxes with Ok.
+    // Yes/No and OK/Cancel boxes are answered from `answers` in turn, then with No or Cancel;
+    // OK boxes with Ok.
     explicit BoxRecorder(std::deque<MessageResult> answers = {})
         : answers_(std::move(answers))
     {
@@ -23,7 +24,7 @@ public:
                 answers_.pop_front();
                 return answer;
             }
-            return MessageResult::No;
+            return box.buttons == MessageButtons::YesNo ? MessageResult::No : MessageResult::Cancel;
         });
     }
     ~BoxRecorder() { SetMessageBoxResponderForTesting({}); }
