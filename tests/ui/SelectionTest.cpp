@@ -1,7 +1,9 @@
 // Selecting cells and tasks in the grid, the cells' pop-up menu and its enabled commands,
 // double-clicks, and Today clearing every selection.
+#include "ui/day/DayUnit.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/support/MainFormFixture.h"
+#include "ui/support/ModalDriver.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -111,6 +113,7 @@ namespace {
         for (const auto& [control, at] : places) {
             Click(Panel(35), Qt::LeftButton,
                 PanelOnly); // another cell first, so the double-click must select its own
+            const ModalDriver<TDayForm> dayWindow([](TDayForm&) {});
             QTest::mouseDClick(
                 control, Qt::LeftButton, {}, at.isNull() ? control->rect().center() : at);
             EXPECT_EQ(dayCommand.count(), ++expected) << control->objectName().toStdString();

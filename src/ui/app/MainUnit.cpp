@@ -109,6 +109,9 @@ void TMainForm::createCellMenu()
     AddMenuItem(PopupMenu1, "N2", QStringLiteral("-"));
     ModifySelected1 = AddMenuItem(PopupMenu1, "ModifySelected1", QStringLiteral("Modify Selected"));
     DeleteSelected1 = AddMenuItem(PopupMenu1, "DeleteSelected1", QStringLiteral("Delete Selected"));
+    connect(ViewselectedTask1, &QAction::triggered, this, &TMainForm::ViewselectedTask1Click);
+    connect(ModifySelected1, &QAction::triggered, this, &TMainForm::ModifySelected1Click);
+    connect(DeleteSelected1, &QAction::triggered, this, &TMainForm::DeleteSelected1Click);
     connect(ShowDay1, &QAction::triggered, this, &TMainForm::ShowDay1Click);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
 }
@@ -228,15 +231,7 @@ bool TMainForm::FormClose()
 
 void TMainForm::NewTask1Click()
 {
-    if (taskFileRefused_) {
-        // Saving the new task would replace the file that could not be read.
-        ShowMessageBox(this,
-            QStringLiteral("The tasks of this calendar could not be read, so no task can be "
-                           "added to it until the program is started again."),
-            QStringLiteral("Tallowin"), MessageIcon::Warning);
-        return;
-    }
-    if (!SaveTicks())
+    if (RefusedForUnreadableTaskFile(QStringLiteral("added to it")) || !SaveTicks())
         return;
     const MonthLayout layout = MonthLayout::Of(DisplayedMonth);
     const DayNumber start = layout.firstDay + layout.DayOfCell(SelectedCell) - 1;
@@ -246,6 +241,41 @@ void TMainForm::NewTask1Click()
         dialog.exec();
     }
     ShowMonth(DisplayedMonth);
+}
+
+bool TMainForm::RefusedForUnreadableTaskFile(const QString& refused)
+{
+    if (!taskFileRefused_)
+        return false;
+    // Saving the change would replace the file that could not be read.
+    ShowMessageBox(this,
+        QStringLiteral("The tasks of this calendar could not be read, so no task can be %1 "
+                       "until the program is started again.")
+            .arg(refused),
+        QStringLiteral("Tallowin"), MessageIcon::Warning);
+    return true;
+}
+
+void TMainForm::WriteTaskFile()
+{
+    if (const FileResult saved = SaveTasks(DataPath(TaskFileName)); !saved)
+        ShowMessageBox(this,
+            QStringLiteral("The task file could not be written:\n%1\n\nThe change is kept and "
+                           "written again with the next change and when the program closes.")
+                .arg(QString::fromStdString(saved.error)),
+            QStringLiteral("Tallowin"), MessageIcon::Stop);
+}
+
+void TMainForm::RedrawKeepingTicks()
+{
+    // The redraw reads the ticks from the month's file: those not saved come back from here.
+    const std::vector<CheckMarkRecord> ticks = CollectCheckMarks(GridLists());
+    const bool saved = SaveTicks();
+    ShowMonth(DisplayedMonth);
+    if (!saved || taskFileRefused_) {
+        GridLists lists;
+        ApplyCheckMarks(lists, ticks);
+    }
 }
 
 void TMainForm::FormDestroy()

@@ -43,6 +43,9 @@ public:
     void PopupMenu1Popup();
     void NewTask1Click();
     void ShowDay1Click();
+    void ViewselectedTask1Click();
+    void ModifySelected1Click();
+    void DeleteSelected1Click();
     // The family PanelNMouseDown, LabelNMouseDown and CheckListBoxNMouseDown of cell N - 1.
     void CellMouseDown(int cell);
     // The family CheckListBoxNExit of cell N - 1.
@@ -86,6 +89,13 @@ private:
     bool SaveCalendar();
     // Shows CurrentCalendar, just chosen, in the displayed month.
     void SwitchCalendar();
+    // A command that would rewrite the task file of a calendar whose file could not be read
+    // tells the user it cannot run; true then. `refused` says what cannot be done to a task.
+    bool RefusedForUnreadableTaskFile(const QString& refused);
+    // Rewrites the task file from TaskList; a failure is told, the tasks stay in memory.
+    void WriteTaskFile();
+    // Saves the month's ticks and redraws it; ticks that could not be saved stay on screen.
+    void RedrawKeepingTicks();
     void ReportUnreadableTaskFile(const std::string& reason);
 
     QWidget* client = nullptr;

@@ -160,6 +160,16 @@ int CheckListBox::SelectedRow() const
     return selected.isEmpty() ? -1 : selected.front().row();
 }
 
+std::vector<CheckListItem> CheckListBox::Items() const
+{
+    return model_->Items();
+}
+
+void CheckListBox::SelectRow(int row)
+{
+    setCurrentIndex(model_->index(row));
+}
+
 void CheckListBox::ClearSelection()
 {
     setCurrentIndex({});

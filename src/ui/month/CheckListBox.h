@@ -32,6 +32,7 @@ public:
     void Assign(std::vector<CheckListItem> items);
     const CheckListItem& At(int row) const { return items_.at(static_cast<std::size_t>(row)); }
     void SetChecked(int row, bool checked);
+    const std::vector<CheckListItem>& Items() const { return items_; }
 
 private:
     std::vector<CheckListItem> items_;
@@ -48,12 +49,16 @@ public:
     // Replaces every item; afterwards none is selected.
     void Assign(std::vector<CheckListItem> items);
     int Count() const { return model_->rowCount(); }
+    // Every item with its tick, in order.
+    std::vector<CheckListItem> Items() const;
     const CheckListItem& Item(int row) const { return model_->At(row); }
     bool IsChecked(int row) const { return model_->At(row).checked; }
     void SetChecked(int row, bool checked) { model_->SetChecked(row, checked); }
     // The selected item's row, or -1.
     int SelectedRow() const;
     void ClearSelection();
+    // Selects item `row` and makes it the current one.
+    void SelectRow(int row);
     QRect ItemRect(int row) const { return visualRect(model_->index(row)); }
 
 protected:

@@ -20,6 +20,14 @@ int SelectedItemIndex(int cell)
     return ListOf(cell)->SelectedRow();
 }
 
+std::optional<std::int32_t> SelectedTaskId(int cell)
+{
+    const int row = SelectedItemIndex(cell);
+    if (row == -1)
+        return std::nullopt;
+    return ListOf(cell)->Item(row).taskId;
+}
+
 void ClearCellSelection(int cell)
 {
     ListOf(cell)->ClearSelection();

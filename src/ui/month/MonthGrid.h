@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <array>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -34,6 +35,8 @@ inline const QColor TodayColour(221, 238, 255);
 
 // The row of the selected item of a cell's list, or -1 when none is selected.
 int SelectedItemIndex(int cell);
+// The task id of the selected item of a cell's list, or none when none is selected.
+std::optional<std::int32_t> SelectedTaskId(int cell);
 // Leaves the cell's list without a selected item; its items and ticks stay as they are.
 void ClearCellSelection(int cell);
 

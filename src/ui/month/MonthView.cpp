@@ -205,11 +205,6 @@ void TMainForm::PopupMenu1Popup()
         item->setEnabled(taskSelected);
 }
 
-void TMainForm::ShowDay1Click()
-{
-    // Opens the day window of cell SelectedCell; the window comes with its own change.
-}
-
 void TMainForm::MonthPrevBTClick()
 {
     GoToMonth(Shifted(DisplayedMonth, -1));

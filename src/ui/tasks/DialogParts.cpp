@@ -1,11 +1,14 @@
 #include "ui/tasks/DialogParts.h"
 
 #include "core/store/TaskName.h"
+#include "core/store/TaskRecord.h"
 #include "platform/MessageBox.h"
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 
 namespace tallowin {
 
@@ -71,6 +74,50 @@ QLabel* AddLabel(const char* name, const QString& text, const QRect& where, QWid
     label->setObjectName(QLatin1String(name));
     label->setGeometry(where);
     return label;
+}
+
+QLabel* AddWrappedLabel(const char* name, const QString& text, const QRect& where, QWidget* parent)
+{
+    QLabel* label = AddLabel(name, text, where, parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QPushButton* AddDialogButton(const char* name, const QString& caption, QPoint at, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(at.x(), at.y(), 75, 25);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+NameRow CreateNameRow(QWidget* parent)
+{
+    AddLabel("Label2", QStringLiteral("Task Name"), QRect(8, 8, 100, 14), parent);
+    auto* name = new QLineEdit(parent);
+    name->setObjectName(QStringLiteral("TaskName"));
+    name->setGeometry(8, 24, 201, 22);
+    name->setMaxLength(static_cast<int>(MaxTaskNameLength));
+    AddLabel("Label5", QStringLiteral("Task ID"), QRect(216, 8, 80, 14), parent);
+    auto* id = new QLabel(parent);
+    id->setObjectName(QStringLiteral("ID"));
+    id->setGeometry(216, 24, 89, 22);
+    id->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return { name, id };
+}
+
+DateRow CreateDateRow(int top, QWidget* parent)
+{
+    AddLabel("Label1", QStringLiteral("Start on:"), QRect(8, top, 100, 14), parent);
+    QDateEdit* start = CreateDatePicker("DateTimePicker1", parent);
+    start->setGeometry(8, top + 16, 113, 22);
+    AddLabel("Label10", QStringLiteral("End on:"), QRect(128, top, 100, 14), parent);
+    QDateEdit* end = CreateDatePicker("DateTimePicker2", parent);
+    end->setGeometry(128, top + 16, 113, 22);
+    return { start, end };
 }
 
 } // namespace tallowin

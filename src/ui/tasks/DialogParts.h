@@ -5,11 +5,14 @@
 #include "core/store/Dates.h"
 
 #include <QDate>
+#include <QPoint>
 #include <optional>
 #include <string>
 
 class QDateEdit;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QRect;
 class QString;
 class QWidget;
@@ -28,5 +31,24 @@ std::optional<std::string> AcceptTaskName(QWidget* owner, const QString& typed);
 QDateEdit* CreateDatePicker(const char* name, QWidget* parent);
 
 QLabel* AddLabel(const char* name, const QString& text, const QRect& where, QWidget* parent);
+// A label whose text wraps inside `where`, from its top left.
+QLabel* AddWrappedLabel(const char* name, const QString& text, const QRect& where, QWidget* parent);
+// A 75 x 25 button at `at` that does not answer Enter.
+QPushButton* AddDialogButton(const char* name, const QString& caption, QPoint at, QWidget* parent);
+
+// The name row at the top of a task dialog: "Task Name" over TaskName, "Task ID" over ID.
+struct NameRow {
+    QLineEdit* name = nullptr;
+    QLabel* id = nullptr;
+};
+NameRow CreateNameRow(QWidget* parent);
+
+// The date row whose labels stand at `top`: "Start on:" over DateTimePicker1, "End on:" over
+// DateTimePicker2.
+struct DateRow {
+    QDateEdit* start = nullptr;
+    QDateEdit* end = nullptr;
+};
+DateRow CreateDateRow(int top, QWidget* parent);
 
 } // namespace tallowin

@@ -28,25 +28,6 @@ namespace {
     {
         return clockForTesting ? clockForTesting() : static_cast<std::int64_t>(std::time(nullptr));
     }
-
-    QLabel* AddWrappedLabel(const char* name, const QString& text, QRect where, QWidget* parent)
-    {
-        QLabel* label = AddLabel(name, text, where, parent);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        return label;
-    }
-
-    QPushButton* AddButton(const char* name, const QString& caption, int x, QWidget* parent)
-    {
-        auto* button = new QPushButton(caption, parent);
-        button->setObjectName(QLatin1String(name));
-        button->setGeometry(x, 506, 75, 25);
-        // Neither button answers Enter.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        return button;
-    }
 } // namespace
 
 TNewTaskForm::TNewTaskForm(QWidget* owner)
@@ -70,16 +51,9 @@ TNewTaskForm::~TNewTaskForm() = default;
 
 void TNewTaskForm::createNameRow()
 {
-    AddLabel("Label2", QStringLiteral("Task Name"), QRect(8, 8, 100, 14), this);
-    TaskName = new QLineEdit(this);
-    TaskName->setObjectName(QStringLiteral("TaskName"));
-    TaskName->setGeometry(8, 24, 201, 22);
-    TaskName->setMaxLength(static_cast<int>(MaxTaskNameLength));
-    AddLabel("Label5", QStringLiteral("Task ID"), QRect(216, 8, 80, 14), this);
-    ID = new QLabel(this);
-    ID->setObjectName(QStringLiteral("ID"));
-    ID->setGeometry(216, 24, 89, 22);
-    ID->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    const NameRow row = CreateNameRow(this);
+    TaskName = row.name;
+    ID = row.id;
     QLabel* help = AddWrappedLabel("Label6",
         QStringLiteral("Type in a short name for task in the Task Name box and any detailed "
                        "information associated with it in the space below."),
@@ -98,12 +72,9 @@ void TNewTaskForm::createMemo()
 
 void TNewTaskForm::createDateRow()
 {
-    AddLabel("Label1", QStringLiteral("Start on:"), QRect(8, 250, 100, 14), this);
-    DateTimePicker1 = CreateDatePicker("DateTimePicker1", this);
-    DateTimePicker1->setGeometry(8, 266, 113, 22);
-    AddLabel("Label10", QStringLiteral("End on:"), QRect(128, 250, 100, 14), this);
-    DateTimePicker2 = CreateDatePicker("DateTimePicker2", this);
-    DateTimePicker2->setGeometry(128, 266, 113, 22);
+    const DateRow row = CreateDateRow(250, this);
+    DateTimePicker1 = row.start;
+    DateTimePicker2 = row.end;
     AddWrappedLabel("Label7",
         QStringLiteral("Select the date this task will start and end on and then select the "
                        "type of occurrence in the Occurrence box bellow"),
@@ -133,8 +104,8 @@ void TNewTaskForm::createOccurrence()
 
 void TNewTaskForm::createButtons()
 {
-    SaveBT = AddButton("SaveBT", QStringLiteral("&Save"), 334, this);
-    CancelBT = AddButton("CancelBT", QStringLiteral("&Cancel"), 415, this);
+    SaveBT = AddDialogButton("SaveBT", QStringLiteral("&Save"), QPoint(334, 506), this);
+    CancelBT = AddDialogButton("CancelBT", QStringLiteral("&Cancel"), QPoint(415, 506), this);
     connect(SaveBT, &QPushButton::clicked, this, &TNewTaskForm::SaveBTClick);
     connect(CancelBT, &QPushButton::clicked, this, &TNewTaskForm::CancelBTClick);
 }

@@ -154,13 +154,27 @@ void OccurrenceGroup::SelectFirstEntries()
 
 void OccurrenceGroup::ReadInto(TaskRecord& record) const
 {
-    record.kind = static_cast<std::int8_t>(kinds_->checkedId());
+    if (const int checked = kinds_->checkedId(); checked != -1)
+        record.kind = static_cast<std::int8_t>(checked);
     record.weekDays = 0;
     for (std::size_t day = 0; day < weekdayBoxes_.size(); ++day)
         if (weekdayBoxes_[day]->isChecked())
             record.weekDays |= static_cast<std::uint8_t>(1U << day);
     record.weekOrdinal = static_cast<std::int8_t>(ShownIndex(What1ST2ND3RD4TH) + 1);
     record.ordinalWeekday = static_cast<std::int8_t>(ShownIndex(WhatDay) + 1);
+}
+
+void OccurrenceGroup::ShowFrom(const TaskRecord& record)
+{
+    if (QAbstractButton* button = kinds_->button(record.kind))
+        button->setChecked(true); // its click handler sets what is enabled
+    for (std::size_t day = 0; day < weekdayBoxes_.size(); ++day)
+        weekdayBoxes_[day]->setChecked((record.weekDays >> day) & 1U);
+    const auto showEntry = [](QComboBox* list, int value) {
+        list->setCurrentIndex(value >= 1 && value <= list->count() ? value - 1 : -1);
+    };
+    showEntry(What1ST2ND3RD4TH, record.weekOrdinal);
+    showEntry(WhatDay, record.ordinalWeekday);
 }
 
 } // namespace tallowin

@@ -26,8 +26,13 @@ public:
     void EnableFor(OccurrenceKind kind);
     // Selects the lists' first entries, "1ST" and "Sunday".
     void SelectFirstEntries();
-    // kind, weekDays, weekOrdinal and ordinalWeekday as the controls show them, enabled or not.
+    // kind, weekDays, weekOrdinal and ordinalWeekday as the controls show them, enabled or not;
+    // the kind stays as it was when no kind is checked.
     void ReadInto(TaskRecord& record) const;
+    // Shows the same fields of `record`: its kind checked (none for a kind outside 0..5, which
+    // leaves every control as enabled as it was), each weekday box from its bit, the lists'
+    // entries from the values (none for 0 or a value beyond the list).
+    void ShowFrom(const TaskRecord& record);
 
 private:
     void createKindButtons();

@@ -1,0 +1,366 @@
+#include "ui/day/DayUnit.h"
+
+#include "core/store/Calenderclasses.h"
+#include "core/workspace/Workspace.h"
+#include "platform/MessageBox.h"
+#include "platform/Printing.h"
+#include "platform/rtf/RtfFile.h"
+#include "ui/app/MainUnit.h"
+#include "ui/month/CheckListBox.h"
+#include "ui/month/MonthGrid.h"
+#include "ui/tasks/DialogParts.h"
+#include "ui/tasks/MemoToolbar.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <string>
+
+namespace tallowin {
+
+namespace {
+    constexpr int ListTop = 56;
+    constexpr int ListHeight = 409;
+    constexpr int MemoLeft = 272;
+    constexpr int BelowLists = ListTop + ListHeight + 6;
+
+    QFont WindowFont(int pixelSize, bool bold)
+    {
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setPixelSize(pixelSize);
+        font.setBold(bold);
+        return font;
+    }
+
+    QAction* AddItem(QMenu* menu, const char* name, const QString& caption)
+    {
+        QAction* item
+            = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        return item;
+    }
+
+    // A right-button press on the day list opens its pop-up menu without selecting the item
+    // under the mouse, which would drop the memo's edits.
+    class RightPressFilter final : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            return (event->type() == QEvent::MouseButtonPress
+                       || event->type() == QEvent::MouseButtonDblClick)
+                && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+        }
+    };
+} // namespace
+
+TDayForm::TDayForm(TMainForm* owner)
+    : QDialog(owner,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+    , main_(owner)
+{
+    setObjectName(QStringLiteral("DayForm"));
+    setWindowTitle(QStringLiteral("Day Form"));
+    setFont(WindowFont(11, false));
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    client->setFixedSize(ClientWidth, ClientHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(client);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    createMenus();
+    createLists();
+    createMemo();
+    createButtons();
+    // FormCreate: the formatting bar's lists.
+    toolbar_->FillLists();
+}
+
+TDayForm::~TDayForm() = default;
+
+void TDayForm::createMenus()
+{
+    auto* MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    layout()->setMenuBar(MainMenu1);
+    QMenu* file = MainMenu1->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File"));
+    connect(AddItem(file, "NewTask2", QStringLiteral("&New Task")), &QAction::triggered, this,
+        &TDayForm::NewTask2Click);
+    connect(AddItem(file, "Print2", QStringLiteral("&Print")), &QAction::triggered, this,
+        &TDayForm::Print2Click);
+    AddItem(file, "N1", QStringLiteral("-"));
+    connect(AddItem(file, "CloseDay1", QStringLiteral("&Close Day")), &QAction::triggered, this,
+        &TDayForm::CloseDay1Click);
+}
+
+void TDayForm::createLists()
+{
+    QWidget* client = findChild<QWidget*>(QStringLiteral("Client"));
+    Label1 = AddLabel("Label1", QString(), QRect(0, 8, ClientWidth, 20), client);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFont(WindowFont(16, true));
+    AddLabel("Label2", QStringLiteral("Task"), QRect(8, ListTop - 16, 100, 14), client);
+
+    DayListBox = new CheckListBox([] {}, client);
+    DayListBox->setObjectName(QStringLiteral("DayListBox"));
+    DayListBox->setGeometry(8, ListTop, 257, ListHeight);
+    DayListBox->setFrameShape(QFrame::StyledPanel);
+    DayListBox->viewport()->installEventFilter(new RightPressFilter(DayListBox));
+    connect(DayListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (DayListBox->SelectedRow() != -1)
+            DayListBoxClick();
+    });
+    PopupMenu1 = new QMenu(DayListBox);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(AddItem(PopupMenu1, "NewTask1", QStringLiteral("New Task")), &QAction::triggered, this,
+        &TDayForm::NewTask1Click);
+    DayListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DayListBox, &QWidget::customContextMenuRequested, this,
+        [this](QPoint at) { PopupMenu1->popup(DayListBox->viewport()->mapToGlobal(at)); });
+
+    AddLabel(
+        "Label4", QStringLiteral("Change Task Priority"), QRect(8, BelowLists, 160, 14), client);
+    PriorityCB = new QComboBox(client);
+    PriorityCB->setObjectName(QStringLiteral("PriorityCB"));
+    PriorityCB->setGeometry(8, BelowLists + 16, 145, 21);
+    // activated: the user's choice only, as the design's OnChange.
+    connect(PriorityCB, &QComboBox::activated, this, &TDayForm::PriorityCBChange);
+}
+
+void TDayForm::createMemo()
+{
+    QWidget* client = findChild<QWidget*>(QStringLiteral("Client"));
+    AddLabel("Label3", QStringLiteral("Memo"), QRect(MemoLeft, ListTop - 16, 100, 14), client);
+    Memo1 = CreateMemo(client);
+    Memo1->setGeometry(MemoLeft, ListTop, 481, ListHeight);
+    Memo1->setReadOnly(true);
+    connect(Memo1, &QTextEdit::textChanged, this, &TDayForm::Memo1Change);
+    toolbar_ = new MemoToolbar(Memo1, QStringLiteral("PopupMenu2"), client);
+    toolbar_->move(MemoLeft, BelowLists);
+    // Alignment and bullets change the memo only while it is edited.
+    toolbar_->SetParagraphChangesAllowed(
+        [this] { return DayListBox->SelectedRow() != -1 && !EditBT->isEnabled(); });
+    PopupMenu2 = toolbar_->PopupMenu();
+    AddItem(PopupMenu2, "N2", QStringLiteral("-"));
+    connect(AddItem(PopupMenu2, "Print1", QStringLiteral("Print")), &QAction::triggered, this,
+        &TDayForm::Print1Click);
+    connect(PopupMenu2, &QMenu::aboutToShow, this, &TDayForm::PopupMenu2Popup);
+}
+
+void TDayForm::createButtons()
+{
+    QWidget* client = findChild<QWidget*>(QStringLiteral("Client"));
+    const int top = ClientHeight - 33;
+    EditBT = AddDialogButton("EditBT", QStringLiteral("&Edit"), QPoint(512, top), client);
+    SaveBT = AddDialogButton("SaveBT", QStringLiteral("Save"), QPoint(595, top), client);
+    CloseBT = AddDialogButton("CloseBT", QStringLiteral("&Close Day"), QPoint(678, top), client);
+    SaveBT->setEnabled(false);
+    connect(EditBT, &QPushButton::clicked, this, &TDayForm::EditBTClick);
+    connect(SaveBT, &QPushButton::clicked, this, &TDayForm::SaveBTClick);
+    connect(CloseBT, &QPushButton::clicked, this, &TDayForm::CloseBTClick);
+}
+
+void TDayForm::SetDay(DayNumber day)
+{
+    Label1->setText(
+        QLocale().toString(DayNumberToQDate(day), QStringLiteral("dddd, MMMM dd, yyyy")));
+}
+
+void TDayForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TDayForm::FormShow()
+{
+    CopyFromCell();
+    EditBT->setEnabled(false);
+    SaveBT->setEnabled(false);
+    Memo1->setReadOnly(true);
+    const int row = SelectedItemIndex(SelectedCell);
+    if (row != -1 && row < DayListBox->Count()) {
+        DayListBox->SelectRow(row); // runs DayListBoxClick
+        EditBT->setEnabled(true);
+    }
+}
+
+void TDayForm::CopyFromCell()
+{
+    const CheckListBox* cell = DayCell[static_cast<std::size_t>(SelectedCell)].list;
+    DayListBox->Assign(cell->Items());
+}
+
+void TDayForm::CopyIntoCell() const
+{
+    DayCell[static_cast<std::size_t>(SelectedCell)].list->Assign(DayListBox->Items());
+}
+
+void TDayForm::DayListBoxClick()
+{
+    const int row = DayListBox->SelectedRow();
+    if (row == -1)
+        return;
+    const std::int32_t id = DayListBox->Item(row).taskId;
+    if (FindTask(id)) {
+        Memo1->clear();
+        if (const RtfReadResult loaded
+            = LoadRtfFile(DataPath(std::to_string(id)), *Memo1->document());
+            !loaded) {
+            // Nothing of the task is shown, so nothing may be written over its file.
+            loadedTaskId_.reset();
+            EditBT->setEnabled(false);
+            SaveBT->setEnabled(false);
+            Memo1->setReadOnly(true);
+            FillPriorityBox();
+            ShowMessageBox(this, loaded.message, QStringLiteral("Tallowin"), MessageIcon::Stop);
+            return;
+        }
+        loadedTaskId_ = id;
+        EditBT->setEnabled(true);
+    }
+    SaveBT->setEnabled(false);
+    Memo1->setReadOnly(true);
+    FillPriorityBox();
+}
+
+void TDayForm::EditBTClick()
+{
+    if (DayListBox->SelectedRow() == -1)
+        return;
+    SaveBT->setEnabled(false);
+    Memo1->setReadOnly(false);
+    EditBT->setEnabled(false);
+    ShowMessageBox(this,
+        QStringLiteral("If this task is a reoccurring task, all occurrences will be modified with "
+                       "the changes you make.\n\nYou must click the Save button to save any "
+                       "changes before\nselecting another task or closing this window."),
+        QStringLiteral("Warning"), MessageIcon::Information);
+}
+
+void TDayForm::Memo1Change()
+{
+    if (DayListBox->SelectedRow() != -1 && !EditBT->isEnabled())
+        SaveBT->setEnabled(true);
+}
+
+std::optional<std::int32_t> TDayForm::MemoTaskId() const
+{
+    const int row = DayListBox->SelectedRow();
+    if (row != -1)
+        return DayListBox->Item(row).taskId;
+    return loadedTaskId_;
+}
+
+TDayForm::MemoSave TDayForm::SaveMemo()
+{
+    const std::optional<std::int32_t> id = MemoTaskId();
+    const cTask* task = id ? FindTask(*id) : nullptr;
+    if (!task)
+        return MemoSave::NoTask;
+    if (task->record.kind != static_cast<std::int8_t>(OccurrenceKind::Once)
+        && ShowMessageBox(this,
+               QStringLiteral("This task is recurring, if you continue and save, all occurrances "
+                              "of this task will be modified.\n\nDo you want to continue?"),
+               QStringLiteral("Warning"), MessageIcon::Information, MessageButtons::OkCancel)
+            != MessageResult::Ok)
+        return MemoSave::Cancelled;
+    if (const RtfSaveResult saved = SaveRtfFile(DataPath(std::to_string(*id)), *Memo1->document());
+        !saved) {
+        ShowMessageBox(this, saved.message + QStringLiteral("\n") + saved.detail,
+            QStringLiteral("Tallowin"), MessageIcon::Stop);
+        return MemoSave::Failed;
+    }
+    EditBT->setEnabled(true);
+    return MemoSave::Written;
+}
+
+void TDayForm::SaveBTClick()
+{
+    const MemoSave saved = SaveMemo();
+    if (saved == MemoSave::Cancelled || saved == MemoSave::Failed)
+        return; // still editing, with Save enabled
+    SaveBT->setEnabled(false);
+    Memo1->setReadOnly(true);
+}
+
+void TDayForm::CloseBTClick()
+{
+    close();
+}
+
+void TDayForm::CloseDay1Click()
+{
+    close();
+}
+
+void TDayForm::done(int result)
+{
+    if (FormClose())
+        QDialog::done(result);
+}
+
+bool TDayForm::FormClose()
+{
+    if (SaveBT->isEnabled()
+        && ShowMessageBox(this,
+               QStringLiteral("Do you wish to save the changes you made to the current task memo?"),
+               QStringLiteral("Save"), MessageIcon::Question, MessageButtons::YesNo)
+            == MessageResult::Yes
+        && SaveMemo() == MemoSave::Failed)
+        return false;
+    CopyIntoCell();
+    return true;
+}
+
+void TDayForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TDayForm::NewTask1Click()
+{
+    CopyIntoCell();
+    // Saves the month's ticks, runs the New task dialog on this day and redraws the month.
+    main_->NewTask1Click();
+    CopyFromCell();
+    PriorityCB->clear();
+}
+
+void TDayForm::NewTask2Click()
+{
+    NewTask1Click();
+}
+
+void TDayForm::Print1Click()
+{
+    PrintDocumentOnDefaultPrinter(this, *Memo1->document(), QStringLiteral("Tallowin Memo"));
+}
+
+void TDayForm::Print2Click()
+{
+    Print1Click();
+}
+
+void TDayForm::PopupMenu2Popup()
+{
+    PopupMenu2->findChild<QAction*>(QStringLiteral("Paste1"))->setEnabled(!Memo1->isReadOnly());
+}
+
+} // namespace tallowin

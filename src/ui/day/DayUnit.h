@@ -1,0 +1,90 @@
+// The day window: one day of the month at full size. It works on a copy of the selected cell's
+// list (copied in when shown, back when closed): each task's memo to read, edit, format, save
+// and print, ticks, the order of the day's tasks, and new tasks for the day.
+#pragma once
+
+#include "core/store/Dates.h"
+
+#include <QDialog>
+#include <cstdint>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTextEdit;
+
+namespace tallowin {
+
+class CheckListBox;
+class MemoToolbar;
+class TMainForm;
+
+class TDayForm final : public QDialog {
+public:
+    static constexpr int ClientWidth = 761;
+    static constexpr int ClientHeight = 522;
+
+    explicit TDayForm(TMainForm* owner);
+    ~TDayForm() override;
+
+    // The heading: the day as "dddd, mmmm dd, yyyy" in the user's locale.
+    void SetDay(DayNumber day);
+
+    void DayListBoxClick();
+    void EditBTClick();
+    void Memo1Change();
+    void SaveBTClick();
+    void CloseBTClick();
+    void CloseDay1Click();
+    void NewTask1Click();
+    void NewTask2Click();
+    void Print1Click();
+    void Print2Click();
+    void PopupMenu2Popup();
+    // Moves the selected task of the day list to the position chosen in the priority box.
+    void PriorityCBChange(int chosen);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Every way of closing (the Close Day button and menu item, the close box) ends here.
+    void done(int result) override;
+    // Escape does not close the window: it has no cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createMenus();
+    void createLists();
+    void createMemo();
+    void createButtons();
+
+    void FormShow();
+    // The save question and the copy back into the cell; false keeps the window open.
+    bool FormClose();
+    enum class MemoSave { Written, NoTask, Cancelled, Failed };
+    // Writes the memo to its task's file after the recurring-task question; a failed write is
+    // told to the user.
+    MemoSave SaveMemo();
+    // The task the memo belongs to: the selected item's, or with none selected the one the
+    // memo was loaded from.
+    std::optional<std::int32_t> MemoTaskId() const;
+    void CopyIntoCell() const;
+    void CopyFromCell();
+    void FillPriorityBox();
+
+    TMainForm* main_;
+    QLabel* Label1 = nullptr;
+    CheckListBox* DayListBox = nullptr;
+    QTextEdit* Memo1 = nullptr;
+    MemoToolbar* toolbar_ = nullptr;
+    QComboBox* PriorityCB = nullptr;
+    QPushButton* EditBT = nullptr;
+    QPushButton* SaveBT = nullptr;
+    QPushButton* CloseBT = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    std::optional<std::int32_t> loadedTaskId_;
+};
+
+} // namespace tallowin

@@ -1,0 +1,42 @@
+// Deleting the selected task of the month grid: every occurrence, its memo file and its record.
+#include "core/store/Calenderclasses.h"
+#include "core/workspace/Workspace.h"
+#include "platform/MessageBox.h"
+#include "ui/app/MainUnit.h"
+#include "ui/month/MonthGrid.h"
+
+#include <string>
+
+namespace tallowin {
+
+namespace {
+    QString DeleteQuestion(const cTask& task)
+    {
+        if (task.record.kind == static_cast<std::int8_t>(OccurrenceKind::Once))
+            return QStringLiteral("Delete this task?");
+        return QStringLiteral("This is a reoccurring task, if you continue\nall occurrences will "
+                              "be deleted.\n\nDelete all occurrences of this task?");
+    }
+} // namespace
+
+void TMainForm::DeleteSelected1Click()
+{
+    const std::optional<std::int32_t> id = SelectedTaskId(SelectedCell);
+    if (!id)
+        return;
+    if (cTask* task = FindTask(*id)) {
+        if (RefusedForUnreadableTaskFile(QStringLiteral("deleted")))
+            return;
+        if (ShowMessageBox(this, DeleteQuestion(*task), QStringLiteral("Delete"),
+                MessageIcon::Question, MessageButtons::YesNo)
+            != MessageResult::Yes)
+            return;
+        // A memo that cannot be removed is left behind; it names no task any more.
+        RemoveFileIfPresent(DataPath(std::to_string(task->record.id)));
+        RemoveTask(task);
+        WriteTaskFile();
+    }
+    RedrawKeepingTicks();
+}
+
+} // namespace tallowin

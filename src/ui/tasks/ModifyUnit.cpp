@@ -1,0 +1,157 @@
+#include "ui/tasks/ModifyUnit.h"
+
+#include "core/store/Calenderclasses.h"
+#include "core/text/Ansi.h"
+#include "ui/tasks/DialogParts.h"
+#include "ui/tasks/MemoToolbar.h"
+#include "ui/tasks/OccurrenceGroup.h"
+
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace tallowin {
+
+namespace {
+    constexpr int GroupTop = 96;
+    constexpr int ButtonTop = 308;
+} // namespace
+
+TModifyForm::TModifyForm(QWidget* owner)
+    : QDialog(owner,
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+            | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("ModifyForm"));
+    setWindowTitle(QStringLiteral("Modify"));
+    setFont(MemoDefaultFont());
+    resize(OuterWidth, OuterHeight);
+    const NameRow name = CreateNameRow(this);
+    TaskName = name.name;
+    ID = name.id;
+    createDateRow();
+    createOccurrence();
+    createButtons();
+}
+
+void TModifyForm::createDateRow()
+{
+    const DateRow row = CreateDateRow(52, this);
+    DateTimePicker1 = row.start;
+    DateTimePicker2 = row.end;
+    AddWrappedLabel("Label7",
+        QStringLiteral("Make the desired changes and click save. Be sure you understand the "
+                       "affect these changes will have before you make any changes."),
+        QRect(252, 50, 238, 44), this);
+}
+
+void TModifyForm::ConnectKind(OccurrenceKind kind, void (TModifyForm::*handler)())
+{
+    // Checking a radio button, also from code, runs its click handler.
+    connect(GroupBox1->Button(kind), &QRadioButton::toggled, this, [this, handler](bool on) {
+        if (on)
+            (this->*handler)();
+    });
+}
+
+void TModifyForm::createOccurrence()
+{
+    GroupBox1 = new OccurrenceGroup(DateTimePicker2, this);
+    GroupBox1->setGeometry(8, GroupTop, 482, 204);
+    ConnectKind(OccurrenceKind::Once, &TModifyForm::RadioButtonOnceClick);
+    ConnectKind(OccurrenceKind::Daily, &TModifyForm::RadioButtonDailyClick);
+    ConnectKind(OccurrenceKind::Weekly, &TModifyForm::RadioButtonWeeklyClick);
+    ConnectKind(OccurrenceKind::Monthly, &TModifyForm::RadioButtonMonthlyClick);
+    ConnectKind(OccurrenceKind::OnThe, &TModifyForm::RadioButtonOnTheClick);
+    ConnectKind(OccurrenceKind::Yearly, &TModifyForm::RadioButtonYearlyClick);
+}
+
+void TModifyForm::createButtons()
+{
+    SaveBT = AddDialogButton("SaveBT", QStringLiteral("&Save"), QPoint(334, ButtonTop), this);
+    CancelBT = AddDialogButton("CancelBT", QStringLiteral("&Cancel"), QPoint(415, ButtonTop), this);
+    connect(SaveBT, &QPushButton::clicked, this, &TModifyForm::SaveBTClick);
+    connect(CancelBT, &QPushButton::clicked, this, &TModifyForm::CancelBTClick);
+}
+
+void TModifyForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The size is the window's outer size, frame and title bar included.
+    if (!sized_) {
+        sized_ = true;
+        resize(size() + QSize(OuterWidth, OuterHeight) - frameGeometry().size());
+    }
+}
+
+void TModifyForm::EditTask(cTask* task)
+{
+    ModifiedTask = task;
+    const TaskRecord& record = task->record;
+    TaskName->setText(QString::fromStdString(Cp1252ToUtf8(std::string(record.Name()))));
+    ID->setText(QString::number(record.id));
+    DateTimePicker1->setDate(DayNumberToQDate(record.startDay));
+    DateTimePicker2->setDate(DayNumberToQDate(record.endDay));
+    GroupBox1->ShowFrom(record);
+    exec();
+}
+
+void TModifyForm::RadioButtonOnceClick()
+{
+    GroupBox1->EnableFor(OccurrenceKind::Once);
+}
+
+void TModifyForm::RadioButtonDailyClick()
+{
+    GroupBox1->EnableFor(OccurrenceKind::Daily);
+}
+
+void TModifyForm::RadioButtonWeeklyClick()
+{
+    GroupBox1->EnableFor(OccurrenceKind::Weekly);
+}
+
+void TModifyForm::RadioButtonMonthlyClick()
+{
+    GroupBox1->EnableFor(OccurrenceKind::Monthly);
+}
+
+void TModifyForm::RadioButtonOnTheClick()
+{
+    GroupBox1->EnableFor(OccurrenceKind::OnThe);
+}
+
+void TModifyForm::RadioButtonYearlyClick()
+{
+    GroupBox1->EnableFor(OccurrenceKind::Yearly);
+}
+
+void TModifyForm::SaveBTClick()
+{
+    const std::optional<std::string> name = AcceptTaskName(this, TaskName->text());
+    if (!name)
+        return;
+    TaskRecord& record = ModifiedTask->record;
+    record.SetName(*name);
+    record.startDay = QDateToDayNumber(DateTimePicker1->date());
+    record.endDay = QDateToDayNumber(DateTimePicker2->date());
+    GroupBox1->ReadInto(record);
+    accept();
+}
+
+void TModifyForm::CancelBTClick()
+{
+    reject();
+}
+
+void TModifyForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace tallowin

@@ -1,0 +1,316 @@
+// The day window, opened from the month as a user does: what it shows, reading, editing and
+// saving a memo with its questions, ticks and new tasks that reach the month, printing, and a
+// file that cannot be read or written.
+#include "core/io/WholeFile.h"
+#include "core/month/CheckMarks.h"
+#include "platform/Printing.h"
+#include "ui/day/DayWindowFixture.h"
+#include "ui/support/BoxRecorder.h"
+#include "ui/tasks/NewTaskUnit.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+
+namespace tallowin::testing {
+namespace {
+
+    TEST_F(DayWindowTest, ShouldShowAnEmptyDayWithItsHeadingAndNothingToEdit)
+    {
+        OpenForm();
+        ShowMonthOf(2007, 8);
+        OnDay(7, [](TDayForm& form) {
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Day Form"));
+            EXPECT_EQ(In<QWidget>(form, "Client")->size(), QSize(761, 522));
+            EXPECT_EQ(
+                In<QLabel>(form, "Label1")->text(), QStringLiteral("Tuesday, August 07, 2007"));
+            EXPECT_EQ(DayList(form)->Count(), 0);
+            EXPECT_TRUE(MemoOf(form)->toPlainText().isEmpty());
+            EXPECT_TRUE(MemoOf(form)->isReadOnly());
+            EXPECT_FALSE(In<QPushButton>(form, "EditBT")->isEnabled());
+            EXPECT_FALSE(In<QPushButton>(form, "SaveBT")->isEnabled());
+            EXPECT_EQ(In<QComboBox>(form, "PriorityCB")->count(), 0);
+            EXPECT_TRUE(form.isModal());
+            Press(form, "CloseBT");
+            EXPECT_FALSE(form.isVisible());
+        });
+    }
+
+    TEST_F(DayWindowTest, ShouldOpenOnTheSelectedThirdTaskWithItsMemoAndLevel3)
+    {
+        OpenWithABC();
+        OnSelectedTask(15, 2, [](TDayForm& form) {
+            EXPECT_EQ(DayItems(form), (QStringList { "Task A", "Task B", "Task C" }));
+            EXPECT_EQ(DayList(form)->SelectedRow(), 2);
+            EXPECT_EQ(MemoOf(form)->toPlainText(), QStringLiteral("memo of C"));
+            EXPECT_TRUE(MemoOf(form)->isReadOnly());
+            EXPECT_TRUE(In<QPushButton>(form, "EditBT")->isEnabled());
+            EXPECT_FALSE(In<QPushButton>(form, "SaveBT")->isEnabled());
+            EXPECT_EQ(PriorityEntries(form), (QStringList { "Level 1", "Level 2", "Level 3" }));
+            EXPECT_EQ(In<QComboBox>(form, "PriorityCB")->currentText(), QStringLiteral("Level 3"));
+        });
+        EXPECT_EQ(SelectedItemIndex(CellOf(15)), -1) << "the month was redrawn";
+    }
+
+    TEST_F(DayWindowTest, ShouldOpenWithNoItemSelectedOnADoubleClickWithoutSelection)
+    {
+        OpenWithABC();
+        OnDay(15, [](TDayForm& form) {
+            EXPECT_EQ(DayList(form)->SelectedRow(), -1);
+            EXPECT_TRUE(MemoOf(form)->toPlainText().isEmpty());
+            EXPECT_FALSE(In<QPushButton>(form, "EditBT")->isEnabled());
+        });
+    }
+
+    TEST_F(DayWindowTest, ShouldBringATickSetInTheWindowToTheMonthAndItsFile)
+    {
+        OpenWithABC();
+        ClickTickBox(CellOf(3), 0); // a tick of the month, saved with it
+        OnDay(15, [](TDayForm& form) {
+            TickDayItem(form, 1);
+            EXPECT_TRUE(DayList(form)->IsChecked(1));
+            Press(form, "CloseBT");
+        });
+        EXPECT_TRUE(List(CellOf(15))->IsChecked(1));
+        EXPECT_FALSE(List(CellOf(15))->IsChecked(0));
+        EXPECT_EQ(ReadCheckMarks(DataFile("Default-CK01012008.cks")),
+            (std::vector<CheckMarkRecord> { { CellOf(3), IdA }, { CellOf(15), IdB } }));
+    }
+
+    TEST_F(DayWindowTest, ShouldDropEditsWithoutAQuestionWhenAnotherTaskIsSelected)
+    {
+        OpenWithABC();
+        BoxRecorder boxes;
+        OnSelectedTask(15, 0, [&](TDayForm& form) {
+            EditAndType(form, QStringLiteral(" changed"));
+            ASSERT_EQ(boxes.boxes.size(), 1U);
+            EXPECT_EQ(boxes.boxes[0].text,
+                QStringLiteral("If this task is a reoccurring task, all occurrences will be "
+                               "modified with the changes you make.\n\nYou must click the Save "
+                               "button to save any changes before\nselecting another task or "
+                               "closing this window."));
+            EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("Warning"));
+            EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Information);
+            EXPECT_FALSE(MemoOf(form)->isReadOnly());
+            EXPECT_TRUE(In<QPushButton>(form, "SaveBT")->isEnabled());
+            EXPECT_FALSE(In<QPushButton>(form, "EditBT")->isEnabled());
+
+            SelectDayItem(form, 1);
+            EXPECT_EQ(MemoOf(form)->toPlainText(), QStringLiteral("memo of B"));
+            EXPECT_TRUE(MemoOf(form)->isReadOnly());
+            EXPECT_FALSE(In<QPushButton>(form, "SaveBT")->isEnabled());
+            EXPECT_TRUE(In<QPushButton>(form, "EditBT")->isEnabled());
+            Press(form, "CloseBT");
+        });
+        EXPECT_EQ(boxes.boxes.size(), 1U) << "no save question on closing";
+        EXPECT_EQ(Memo(IdA), "memo of A");
+    }
+
+    struct CloseCase {
+        const char* title;
+        MessageResult answer;
+        bool written;
+    };
+
+    void PrintTo(const CloseCase& c, std::ostream* out)
+    {
+        *out << c.title;
+    }
+
+    class DayCloseQuestionTest : public DayWindowTest,
+                                 public ::testing::WithParamInterface<CloseCase> { };
+
+    TEST_P(DayCloseQuestionTest, ShouldAskToSaveOnClosingAndWriteOnlyOnYes)
+    {
+        const CloseCase& c = GetParam();
+        WriteTaskFile(
+            { MakeTask(IdA, "Once task", EncodeDate(2008, 1, 15), 0, OccurrenceKind::Once) });
+        WriteMemo(IdA, "memo of A");
+        OpenForm();
+        ShowMonthOf(2008, 1);
+        BoxRecorder boxes({ c.answer });
+        OnSelectedTask(15, 0, [](TDayForm& form) {
+            EditAndType(form, QStringLiteral(" plus"));
+            Press(form, "CloseBT");
+            EXPECT_FALSE(form.isVisible());
+        });
+        ASSERT_EQ(boxes.boxes.size(), 2U);
+        EXPECT_EQ(boxes.boxes[1].text,
+            QStringLiteral("Do you wish to save the changes you made to the current task memo?"));
+        EXPECT_EQ(boxes.boxes[1].caption, QStringLiteral("Save"));
+        EXPECT_EQ(boxes.boxes[1].icon, MessageIcon::Question);
+        EXPECT_EQ(boxes.boxes[1].buttons, MessageButtons::YesNo);
+        const std::string memo = Memo(IdA);
+        EXPECT_EQ(memo.find("memo of A plus") != std::string::npos, c.written) << memo;
+        EXPECT_EQ(memo.starts_with("{\\rtf"), c.written) << "written as rich text";
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Answers, DayCloseQuestionTest,
+        ::testing::Values(CloseCase { "Yes", MessageResult::Yes, true },
+            CloseCase { "No", MessageResult::No, false }),
+        [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.title; });
+
+    struct SaveCase {
+        const char* title;
+        OccurrenceKind kind;
+        std::deque<MessageResult> answers;
+        std::size_t questions; // recurring-task questions asked
+        bool written;
+    };
+
+    void PrintTo(const SaveCase& c, std::ostream* out)
+    {
+        *out << c.title;
+    }
+
+    class DaySaveTest : public DayWindowTest, public ::testing::WithParamInterface<SaveCase> { };
+
+    TEST_P(DaySaveTest, ShouldAskBeforeSavingTheMemoOfARecurringTaskOnly)
+    {
+        const SaveCase& c = GetParam();
+        WriteTaskFile({ MakeTask(WeeklyId, "The task", EncodeDate(2008, 1, 1),
+            EncodeDate(2008, 12, 31), c.kind, 0x7f) });
+        WriteMemo(WeeklyId, "old memo");
+        OpenForm();
+        ShowMonthOf(2008, 1);
+        BoxRecorder boxes(c.answers);
+        bool saveEnabledAfter = false;
+        bool editEnabledAfter = false;
+        OnSelectedTask(1, 0, [&](TDayForm& form) {
+            EditAndType(form, QStringLiteral(" new"));
+            Press(form, "SaveBT");
+            saveEnabledAfter = In<QPushButton>(form, "SaveBT")->isEnabled();
+            editEnabledAfter = In<QPushButton>(form, "EditBT")->isEnabled();
+        });
+        std::size_t questions = 0;
+        for (const MessageBoxRequest& box : boxes.boxes)
+            if (box.buttons == MessageButtons::OkCancel) {
+                ++questions;
+                EXPECT_EQ(box.text,
+                    QStringLiteral("This task is recurring, if you continue and save, all "
+                                   "occurrances of this task will be modified.\n\nDo you want to "
+                                   "continue?"));
+                EXPECT_EQ(box.caption, QStringLiteral("Warning"));
+                EXPECT_EQ(box.icon, MessageIcon::Information);
+            }
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(Memo(WeeklyId).find("old memo new") != std::string::npos, c.written);
+        EXPECT_EQ(saveEnabledAfter, !c.written) << "Cancel keeps the edit state";
+        EXPECT_EQ(editEnabledAfter, c.written);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Kinds, DaySaveTest,
+        ::testing::Values(SaveCase { "WeeklyCancelled", OccurrenceKind::Weekly,
+                              { MessageResult::Cancel, MessageResult::No }, 1, false },
+            SaveCase { "WeeklyOk", OccurrenceKind::Weekly, { MessageResult::Ok }, 1, true },
+            SaveCase { "Once", OccurrenceKind::Once, {}, 0, true }),
+        [](const ::testing::TestParamInfo<SaveCase>& info) { return info.param.title; });
+
+    TEST_F(DayWindowTest, ShouldListANewTaskOfTheDayLastUntickedWithNothingSelected)
+    {
+        OpenWithABC();
+        OnSelectedTask(15, 1, [](TDayForm& form) {
+            TickDayItem(form, 0);
+            ASSERT_EQ(PriorityEntries(form).size(), 3);
+            const ModalDriver<TNewTaskForm> newTask([](TNewTaskForm& dialog) {
+                QTest::keyClicks(
+                    FindControl<QLineEdit>(&dialog, QStringLiteral("TaskName")), "Task D");
+                QTest::mouseClick(
+                    FindControl<QPushButton>(&dialog, QStringLiteral("SaveBT")), Qt::LeftButton);
+            });
+            In<QAction>(form, "NewTask2")->trigger();
+            EXPECT_EQ(DayItems(form), (QStringList { "Task A", "Task B", "Task C", "Task D" }));
+            EXPECT_TRUE(DayList(form)->IsChecked(0)) << "ticks kept";
+            EXPECT_FALSE(DayList(form)->IsChecked(3));
+            EXPECT_EQ(DayList(form)->SelectedRow(), -1);
+            EXPECT_EQ(In<QComboBox>(form, "PriorityCB")->count(), 0);
+        });
+        EXPECT_EQ(Items(CellOf(15)).size(), 4);
+        EXPECT_TRUE(List(CellOf(15))->IsChecked(0));
+        EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk")).size(), 4U);
+    }
+
+    TEST_F(DayWindowTest, ShouldReportAMemoThatCannotBeReadAndOfferNothingToWriteOverIt)
+    {
+        OpenWithABC();
+        std::filesystem::remove(DataFile("Default-302"));
+        BoxRecorder boxes;
+        OnSelectedTask(15, 0, [&](TDayForm& form) {
+            SelectDayItem(form, 1);
+            ASSERT_EQ(boxes.boxes.size(), 1U);
+            EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Stop);
+            EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("Default-302")));
+            EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("No such file")));
+            EXPECT_TRUE(MemoOf(form)->toPlainText().isEmpty());
+            EXPECT_FALSE(In<QPushButton>(form, "EditBT")->isEnabled());
+        });
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Default-302")));
+    }
+
+    TEST_F(DayWindowTest, ShouldStayOpenWhenTheMemoCannotBeWrittenOnClosing)
+    {
+        OpenWithABC();
+        BoxRecorder boxes({ MessageResult::Yes, MessageResult::Ok, MessageResult::No });
+        bool stayedOpen = false;
+        OnSelectedTask(15, 0, [&](TDayForm& form) {
+            EditAndType(form, QStringLiteral(" lost?"));
+            SetWriteFailureAfterForTesting(0);
+            Press(form, "CloseBT");
+            SetWriteFailureAfterForTesting(std::nullopt);
+            stayedOpen = form.isVisible();
+            EXPECT_TRUE(In<QPushButton>(form, "SaveBT")->isEnabled());
+            EXPECT_TRUE(MemoOf(form)->toPlainText().endsWith(QStringLiteral("lost?")));
+        });
+        EXPECT_TRUE(stayedOpen);
+        const auto failure = std::find_if(boxes.boxes.begin(), boxes.boxes.end(),
+            [](const MessageBoxRequest& box) { return box.icon == MessageIcon::Stop; });
+        ASSERT_NE(failure, boxes.boxes.end());
+        EXPECT_TRUE(failure->text.contains(QStringLiteral("Default-301")));
+        EXPECT_EQ(Memo(IdA), "memo of A");
+    }
+
+    TEST_F(DayWindowTest, ShouldPrintTheMemoAsOneJobOrOfferAPdfWithoutAPrinter)
+    {
+        OpenWithABC();
+        SetDefaultPrinterForTesting(QString());
+        const auto pdf = Folder() / "memo.pdf";
+        SetPdfPathChooserForTesting(
+            [&pdf](QWidget*) { return QString::fromStdString(pdf.string()); });
+        BoxRecorder boxes({ MessageResult::Yes });
+        OnSelectedTask(15, 0, [](TDayForm& form) { In<QAction>(form, "Print2")->trigger(); });
+        SetDefaultPrinterForTesting(std::nullopt);
+        SetPdfPathChooserForTesting({});
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("No printer is installed.")));
+        const QString bytes = QString::fromLatin1(QByteArray::fromStdString(Text(ReadBytes(pdf))));
+        EXPECT_TRUE(bytes.startsWith(QStringLiteral("%PDF-")));
+        EXPECT_EQ(bytes.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 1);
+    }
+
+    TEST_F(DayWindowTest, ShouldOfferPasteOnlyWhileEditingAndChangeParagraphsOnlyThen)
+    {
+        OpenWithABC();
+        BoxRecorder boxes;
+        OnSelectedTask(15, 0, [](TDayForm& form) {
+            auto* menu = In<QMenu>(form, "PopupMenu2");
+            auto* paste = In<QAction>(form, "Paste1");
+            const auto centred = [&form] {
+                return MemoOf(form)->textCursor().blockFormat().alignment() & Qt::AlignHCenter;
+            };
+            emit menu->aboutToShow();
+            EXPECT_FALSE(paste->isEnabled());
+            QTest::mouseClick(In<QWidget>(form, "CenterAlignSB"), Qt::LeftButton);
+            EXPECT_FALSE(centred()) << "read-only memo";
+
+            Press(form, "EditBT");
+            emit menu->aboutToShow();
+            EXPECT_TRUE(paste->isEnabled());
+            QTest::mouseClick(In<QWidget>(form, "CenterAlignSB"), Qt::LeftButton);
+            EXPECT_TRUE(centred());
+            EXPECT_TRUE(In<QPushButton>(form, "SaveBT")->isEnabled()) << "a change to save";
+            Press(form, "SaveBT");
+        });
+    }
+
+} // namespace
+} // namespace tallowin::testing

@@ -1,0 +1,114 @@
+// The priority box of the day window: the selected task moved in the day's list and in
+// TaskList, so that every cell, the task file and the next start show the new order.
+#include "ui/day/DayWindowFixture.h"
+#include "ui/support/BoxRecorder.h"
+
+namespace tallowin::testing {
+namespace {
+
+    using PriorityTest = DayWindowTest;
+
+    struct MoveCase {
+        const char* title;
+        int from; // the selected item
+        int level; // the chosen entry
+        QStringList dayOrder;
+        std::vector<std::int32_t> taskOrder;
+    };
+
+    void PrintTo(const MoveCase& c, std::ostream* out)
+    {
+        *out << c.title;
+    }
+
+    class PriorityMoveTest : public PriorityTest,
+                             public ::testing::WithParamInterface<MoveCase> { };
+
+    TEST_P(PriorityMoveTest, ShouldMoveTheTaskInTheDayAndInTaskListKeepingItsTick)
+    {
+        const MoveCase& c = GetParam();
+        OpenWithABC();
+        OnSelectedTask(15, c.from, [&](TDayForm& form) {
+            TickDayItem(form, c.from);
+            SelectDayItem(form, c.from);
+            ChoosePriority(form, c.level);
+            EXPECT_EQ(DayItems(form), c.dayOrder);
+            EXPECT_EQ(DayList(form)->SelectedRow(), -1);
+            EXPECT_TRUE(DayList(form)->IsChecked(c.level - 1)) << "the tick moves with the task";
+            EXPECT_EQ(In<QComboBox>(form, "PriorityCB")->currentIndex(), c.level - 1);
+            EXPECT_EQ(TaskListIds(), c.taskOrder);
+
+            // With nothing selected another entry moves nothing.
+            ChoosePriority(form, c.level == 1 ? 2 : 1);
+            EXPECT_EQ(DayItems(form), c.dayOrder);
+            SelectDayItem(form, c.level - 1);
+            EXPECT_EQ(In<QComboBox>(form, "PriorityCB")->currentIndex(), c.level - 1);
+        });
+        EXPECT_EQ(Items(CellOf(9)).size(), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_TRUE(Items(CellOf(9))[row].startsWith(c.dayOrder[row])) << "every cell";
+        EXPECT_TRUE(List(CellOf(15))->IsChecked(c.level - 1));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Moves, PriorityMoveTest,
+        ::testing::Values(
+            MoveCase { "FirstToLevel3", 0, 3, { "Task B", "Task C", "Task A" }, { IdB, IdC, IdA } },
+            MoveCase { "LastToLevel1", 2, 1, { "Task C", "Task A", "Task B" }, { IdC, IdA, IdB } }),
+        [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.title; });
+
+    TEST_F(PriorityTest, ShouldChangeNothingWhenTheSelectedLevelIsChosenAgain)
+    {
+        OpenWithABC();
+        OnSelectedTask(15, 1, [](TDayForm& form) {
+            ChoosePriority(form, 2);
+            EXPECT_EQ(DayItems(form), (QStringList { "Task A", "Task B", "Task C" }));
+            EXPECT_EQ(DayList(form)->SelectedRow(), 1);
+        });
+        EXPECT_EQ(TaskListIds(), (std::vector<std::int32_t> { IdA, IdB, IdC }));
+    }
+
+    TEST_F(PriorityTest, ShouldPutTheMovedTaskBeforeATaskOfAnotherDayToo)
+    {
+        // X falls on the 16th only; A and B every day.
+        WriteTaskFile({ EveryDayTask("Task A", IdA),
+            MakeTask(IdC, "Task X", EncodeDate(2008, 1, 16), 0, OccurrenceKind::Once),
+            EveryDayTask("Task B", IdB) });
+        for (const std::int32_t id : { IdA, IdB, IdC })
+            WriteMemo(id, "memo");
+        OpenForm();
+        ShowMonthOf(2008, 1);
+        OnSelectedTask(15, 1, [](TDayForm& form) { ChoosePriority(form, 1); });
+        EXPECT_EQ(TaskListIds(), (std::vector<std::int32_t> { IdB, IdA, IdC }));
+        ASSERT_EQ(Items(CellOf(16)).size(), 3);
+        EXPECT_TRUE(Items(CellOf(16))[0].startsWith(QStringLiteral("Task B")));
+        EXPECT_TRUE(Items(CellOf(16))[2].startsWith(QStringLiteral("Task X")));
+    }
+
+    TEST_F(PriorityTest, ShouldKeepTheOrderAfterARestart)
+    {
+        OpenWithABC();
+        OnSelectedTask(15, 2, [](TDayForm& form) { ChoosePriority(form, 1); });
+        ASSERT_TRUE(CloseForm());
+        form.reset();
+        EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk"))[0].id, IdC);
+        OpenForm();
+        ShowMonthOf(2008, 1);
+        EXPECT_TRUE(Items(CellOf(20))[0].startsWith(QStringLiteral("Task C")));
+    }
+
+    TEST_F(PriorityTest, ShouldSaveAnEditedMemoToItsTaskAfterAMoveLeftNothingSelected)
+    {
+        OpenWithABC();
+        BoxRecorder boxes({ MessageResult::Ok });
+        OnSelectedTask(15, 0, [](TDayForm& form) {
+            EditAndType(form, QStringLiteral(" moved"));
+            ChoosePriority(form, 2);
+            ASSERT_EQ(DayList(form)->SelectedRow(), -1);
+            Press(form, "SaveBT");
+        });
+        EXPECT_EQ(Memo(IdA).find("memo of A moved") != std::string::npos, true);
+        EXPECT_EQ(Memo(IdB), "memo of B");
+    }
+
+} // namespace
+} // namespace tallowin::testing

@@ -1,0 +1,186 @@
+// "Delete Selected" of the cells' pop-up menu: the confirmation, and a task deleted whole with
+// its memo and its record, while the month's ticks stay.
+#include "core/io/WholeFile.h"
+#include "core/month/CheckMarks.h"
+#include "core/store/Calenderclasses.h"
+#include "support/TempFolder.h"
+#include "ui/month/MonthGrid.h"
+#include "ui/support/BoxRecorder.h"
+#include "ui/support/CellCommandFixture.h"
+
+namespace tallowin::testing {
+namespace {
+
+    constexpr std::int32_t OnceId = 101;
+    constexpr std::int32_t WeeklyId = 102;
+    constexpr std::int32_t DailyId = 103;
+    // January 2008 begins on a Tuesday: the weekly task falls on the 1st, 8th, 15th, 22nd, 29th.
+    const TaskRecord OnceTask
+        = MakeTask(OnceId, "Alpha once", EncodeDate(2008, 1, 15), 0, OccurrenceKind::Once);
+    const TaskRecord WeeklyTask = MakeTask(WeeklyId, "Weekly yoga", EncodeDate(2008, 1, 1),
+        EncodeDate(2009, 1, 1), OccurrenceKind::Weekly, 0x7f);
+    const TaskRecord DailyTask = EveryDayTask("Every day", DailyId);
+
+    class TaskDeletionTest : public CellCommandTest {
+    protected:
+        void OpenJanuary2008(const std::vector<TaskRecord>& tasks)
+        {
+            WriteTaskFile(tasks);
+            for (const TaskRecord& task : tasks)
+                WriteBytes(DataFile("Default-" + std::to_string(task.id)), { '{', '}' });
+            OpenForm();
+            ShowMonthOf(2008, 1);
+        }
+        // Selects the item of `id` on `day` and chooses "Delete Selected".
+        void DeleteOn(int day, std::int32_t id)
+        {
+            const int cell = CellOf(day);
+            for (int row = 0; row < List(cell)->Count(); ++row)
+                if (List(cell)->Item(row).taskId == id)
+                    ClickItem(cell, row);
+            ASSERT_NE(SelectedItemIndex(cell), -1);
+            OpenCellMenu(day);
+            ChooseFromMenu("DeleteSelected1");
+        }
+        std::vector<std::int32_t> IdsInTaskFile() const
+        {
+            std::vector<std::int32_t> ids;
+            for (const TaskRecord& task : ReadTaskFile(DataFile("Default-tasks.tsk")))
+                ids.push_back(task.id);
+            return ids;
+        }
+    };
+
+    struct QuestionCase {
+        const char* title;
+        std::int32_t id;
+        const char* text;
+    };
+
+    void PrintTo(const QuestionCase& c, std::ostream* out)
+    {
+        *out << c.title;
+    }
+
+    class DeleteQuestionTest : public TaskDeletionTest,
+                               public ::testing::WithParamInterface<QuestionCase> { };
+
+    TEST_P(DeleteQuestionTest, ShouldAskByKindAndChangeNothingOnNo)
+    {
+        const QuestionCase& c = GetParam();
+        OpenJanuary2008({ OnceTask, WeeklyTask, DailyTask });
+        const auto taskFile = Bytes("Default-tasks.tsk");
+        ClickTickBox(CellOf(3), 0);
+        BoxRecorder boxes({ MessageResult::No });
+
+        DeleteOn(15, c.id);
+
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        EXPECT_EQ(boxes.boxes[0].text, QLatin1String(c.text));
+        EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("Delete"));
+        EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Question);
+        EXPECT_EQ(boxes.boxes[0].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(Bytes("Default-tasks.tsk"), taskFile);
+        EXPECT_TRUE(std::filesystem::exists(DataFile("Default-" + std::to_string(c.id))));
+        EXPECT_NE(FindTask(c.id), nullptr);
+        EXPECT_NE(SelectedItemIndex(CellOf(15)), -1) << "no redraw";
+        EXPECT_TRUE(List(CellOf(3))->IsChecked(0)) << "the unsaved tick stays";
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Default-CK01012008.cks")));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Kinds, DeleteQuestionTest,
+        ::testing::Values(QuestionCase { "Once", OnceId, "Delete this task?" },
+            QuestionCase { "Weekly", WeeklyId,
+                "This is a reoccurring task, if you continue\nall occurrences will be "
+                "deleted.\n\nDelete all occurrences of this task?" }),
+        [](const ::testing::TestParamInfo<QuestionCase>& info) { return info.param.title; });
+
+    TEST_F(TaskDeletionTest, ShouldDeleteTheHeadWithItsMemoKeepingTheOthersInOrderAndTheTicks)
+    {
+        OpenJanuary2008({ OnceTask, WeeklyTask, DailyTask });
+        ClickTickBox(CellOf(3), 0);
+        BoxRecorder boxes({ MessageResult::Yes });
+
+        DeleteOn(15, OnceId);
+
+        EXPECT_EQ(IdsInTaskFile(), (std::vector<std::int32_t> { WeeklyId, DailyId }));
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Default-101")));
+        EXPECT_TRUE(std::filesystem::exists(DataFile("Default-102")));
+        EXPECT_EQ(FirstTask(TaskList)->record.id, WeeklyId);
+        EXPECT_TRUE(DaysListing(QStringLiteral("Alpha")).empty());
+        EXPECT_EQ(SelectedItemIndex(CellOf(15)), -1) << "redrawn";
+        EXPECT_TRUE(List(CellOf(3))->IsChecked(0)) << "the tick survives the redraw";
+        EXPECT_EQ(ReadCheckMarks(DataFile("Default-CK01012008.cks")),
+            (std::vector<CheckMarkRecord> { { CellOf(3), DailyId } }));
+    }
+
+    TEST_F(TaskDeletionTest, ShouldRemoveAWeeklyTaskFromEveryMonth)
+    {
+        OpenJanuary2008({ WeeklyTask, DailyTask });
+        ASSERT_EQ(DaysListing(QStringLiteral("Weekly")), (std::vector<int> { 1, 8, 15, 22, 29 }));
+        BoxRecorder boxes({ MessageResult::Yes });
+
+        DeleteOn(22, WeeklyId);
+
+        EXPECT_TRUE(DaysListing(QStringLiteral("Weekly")).empty());
+        ShowMonthOf(2008, 6);
+        EXPECT_TRUE(DaysListing(QStringLiteral("Weekly")).empty());
+        EXPECT_EQ(DaysListing(QStringLiteral("Every")).size(), 30U);
+        EXPECT_EQ(IdsInTaskFile(), std::vector<std::int32_t> { DailyId });
+    }
+
+    TEST_F(TaskDeletionTest, ShouldDeleteTheTaskFileWithTheOnlyTask)
+    {
+        OpenJanuary2008({ OnceTask });
+        BoxRecorder boxes({ MessageResult::Yes });
+
+        DeleteOn(15, OnceId);
+
+        EXPECT_EQ(TaskList, nullptr);
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Default-tasks.tsk")));
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Default-101")));
+    }
+
+    TEST_F(TaskDeletionTest, ShouldTellATaskFileThatCannotBeWrittenAndKeepTheDeletionInMemory)
+    {
+        OpenJanuary2008({ OnceTask, DailyTask });
+        const auto taskFile = Bytes("Default-tasks.tsk");
+        BoxRecorder boxes({ MessageResult::Yes });
+        SetWriteFailureAfterForTesting(0);
+
+        DeleteOn(15, OnceId);
+        SetWriteFailureAfterForTesting(std::nullopt);
+
+        EXPECT_EQ(Bytes("Default-tasks.tsk"), taskFile) << "the old file stays whole";
+        ASSERT_GE(boxes.boxes.size(), 2U);
+        EXPECT_EQ(boxes.boxes[1].icon, MessageIcon::Stop);
+        EXPECT_TRUE(boxes.boxes[1].text.contains(QStringLiteral("Default-tasks.tsk")))
+            << boxes.boxes[1].text.toStdString();
+        EXPECT_EQ(FindTask(OnceId), nullptr);
+        EXPECT_TRUE(DaysListing(QStringLiteral("Alpha")).empty());
+    }
+
+    TEST_F(TaskDeletionTest, ShouldDeleteNothingFromACalendarWhoseTaskFileCouldNotBeRead)
+    {
+        WriteTaskFile({ OnceTask });
+        const auto taskFile = DataFile("Default-tasks.tsk");
+        std::filesystem::resize_file(taskFile, (MaxTaskFileRecords + 1) * TaskRecordSize);
+        BoxRecorder boxes;
+        OpenForm();
+        ShowMonthOf(2008, 1);
+        // The calendar opens empty; a task appears only through a later load, so give the grid
+        // one by hand to select.
+        AppendTask(OnceTask);
+        ShowMonthOf(2008, 1);
+
+        DeleteOn(15, OnceId);
+
+        ASSERT_EQ(boxes.boxes.size(), 2U);
+        EXPECT_EQ(boxes.boxes[1].icon, MessageIcon::Warning);
+        EXPECT_TRUE(boxes.boxes[1].text.contains(QStringLiteral("deleted")));
+        EXPECT_NE(FindTask(OnceId), nullptr);
+        EXPECT_EQ(std::filesystem::file_size(taskFile), (MaxTaskFileRecords + 1) * TaskRecordSize);
+    }
+
+} // namespace
+} // namespace tallowin::testing

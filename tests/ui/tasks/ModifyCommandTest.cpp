@@ -1,0 +1,273 @@
+// "Modify Selected" of the cells' pop-up menu and the Modify dialog: the question before a
+// recurring task is changed, the task's own values in the controls, what Save writes back and
+// what it refuses, and the task file and the month after the dialog, whichever way it closed.
+#include "core/month/CheckMarks.h"
+#include "core/store/Calenderclasses.h"
+#include "support/TempFolder.h"
+#include "ui/month/MonthGrid.h"
+#include "ui/support/BoxRecorder.h"
+#include "ui/support/CellCommandFixture.h"
+#include "ui/support/ModalDriver.h"
+#include "ui/tasks/DialogParts.h"
+#include "ui/tasks/ModifyUnit.h"
+#include "ui/tasks/TaskDialogSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace tallowin::testing {
+namespace {
+
+    constexpr std::int32_t OnceId = 201;
+    constexpr std::int32_t DailyId = 202;
+    constexpr std::uint8_t MondayToFriday = 62;
+    const TaskRecord OnceTask = MakeTask(OnceId, "Dentist visit", EncodeDate(2008, 1, 15),
+        EncodeDate(2009, 1, 14), OccurrenceKind::Once, 0x7f);
+    const TaskRecord WeekdayTask = MakeTask(DailyId, "Office hours", EncodeDate(2008, 1, 1),
+        EncodeDate(2008, 12, 31), OccurrenceKind::Daily, MondayToFriday);
+
+    class ModifyCommandTest : public CellCommandTest {
+    protected:
+        void OpenJanuary2008(const std::vector<TaskRecord>& tasks)
+        {
+            WriteTaskFile(tasks);
+            OpenForm();
+            ShowMonthOf(2008, 1);
+        }
+        // Selects item `row` on `day` and chooses "Modify Selected"; `inDialog` runs while the
+        // dialog is open.
+        void ModifyOn(int day, int row, std::function<void(TModifyForm&)> inDialog)
+        {
+            ClickItem(CellOf(day), row);
+            OpenCellMenu(day);
+            const ModalDriver<TModifyForm> driver(std::move(inDialog));
+            ChooseFromMenu("ModifySelected1");
+        }
+        // The same where the command must open no dialog.
+        void ModifyOpensNothingOn(int day, int row)
+        {
+            ClickItem(CellOf(day), row);
+            OpenCellMenu(day);
+            const auto driver = ModalDriver<TModifyForm>::None();
+            ChooseFromMenu("ModifySelected1");
+        }
+        template <typename T> static T* In(TModifyForm& dialog, const char* name)
+        {
+            return FindControl<T>(&dialog, QLatin1String(name));
+        }
+        static void Press(TModifyForm& dialog, const char* button)
+        {
+            QTest::mouseClick(In<QPushButton>(dialog, button), Qt::LeftButton);
+        }
+        static void Rename(TModifyForm& dialog, const QString& name)
+        {
+            In<QLineEdit>(dialog, "TaskName")->setText(name);
+        }
+    };
+
+    TEST_F(ModifyCommandTest, ShouldOpenAOnceTaskWithoutAQuestionShowingItsOwnValues)
+    {
+        OpenJanuary2008({ OnceTask });
+        BoxRecorder boxes;
+        QStringList shown;
+        std::vector<bool> checked;
+        std::vector<bool> enabled;
+        ModifyOn(15, 0, [&](TModifyForm& dialog) {
+            shown << dialog.windowTitle() << In<QLineEdit>(dialog, "TaskName")->text()
+                  << In<QLabel>(dialog, "ID")->text()
+                  << In<QDateEdit>(dialog, "DateTimePicker1")->date().toString(Qt::ISODate)
+                  << In<QDateEdit>(dialog, "DateTimePicker2")->date().toString(Qt::ISODate);
+            for (const char* box : WeekdayBoxNames) {
+                checked.push_back(In<QCheckBox>(dialog, box)->isChecked());
+                enabled.push_back(In<QCheckBox>(dialog, box)->isEnabled());
+            }
+            enabled.push_back(In<QDateEdit>(dialog, "DateTimePicker2")->isEnabled());
+            EXPECT_TRUE(In<QRadioButton>(dialog, "RadioButtonOnce")->isChecked());
+            EXPECT_EQ(dialog.frameGeometry().size(), QSize(507, 412));
+            EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("Memo1")), nullptr);
+            EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("Label6")), nullptr);
+        });
+        EXPECT_TRUE(boxes.boxes.empty()) << "no question for a task that occurs once";
+        EXPECT_EQ(
+            shown, (QStringList { "Modify", "Dentist visit", "201", "2008-01-15", "2009-01-14" }));
+        EXPECT_EQ(checked, std::vector<bool>(7, true));
+        EXPECT_EQ(enabled, std::vector<bool>(8, false)) << "the kind's enabling";
+    }
+
+    TEST_F(ModifyCommandTest, ShouldAskBeforeARecurringTaskAndChangeNothingOnNo)
+    {
+        OpenJanuary2008({ WeekdayTask });
+        const auto taskFile = Bytes("Default-tasks.tsk");
+        BoxRecorder boxes({ MessageResult::No });
+
+        ModifyOpensNothingOn(15, 0);
+
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        EXPECT_EQ(boxes.boxes[0].text,
+            QStringLiteral("This is a reoccurring task, if you continue\nall occurrences will be "
+                           "modified.\n\nModify all occurrences of this task?"));
+        EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("Modify"));
+        EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Question);
+        EXPECT_EQ(boxes.boxes[0].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(Bytes("Default-tasks.tsk"), taskFile);
+        EXPECT_EQ(SelectedItemIndex(CellOf(15)), 0) << "no redraw";
+    }
+
+    TEST_F(ModifyCommandTest, ShouldKeepTheWeekdaysWhenDailyBecomesWeekly)
+    {
+        OpenJanuary2008({ WeekdayTask });
+        BoxRecorder boxes({ MessageResult::Yes });
+        ModifyOn(15, 0, [](TModifyForm& dialog) {
+            ClickIndicator(In<QRadioButton>(dialog, "RadioButtonWeekly"));
+            EXPECT_FALSE(In<QCheckBox>(dialog, "MonCK")->isEnabled());
+            Press(dialog, "SaveBT");
+        });
+        const std::vector<TaskRecord> saved = ReadTaskFile(DataFile("Default-tasks.tsk"));
+        ASSERT_EQ(saved.size(), 1U);
+        EXPECT_EQ(saved[0].kind, static_cast<std::int8_t>(OccurrenceKind::Weekly));
+        EXPECT_EQ(saved[0].weekDays, MondayToFriday);
+        EXPECT_EQ(DaysListing(QStringLiteral("Office")), (std::vector<int> { 1, 8, 15, 22, 29 }));
+    }
+
+    TEST_F(ModifyCommandTest, ShouldShowTheNewNameInEveryCellWithTheSameMemoAndTheTicksKept)
+    {
+        OpenJanuary2008({ WeekdayTask });
+        WriteBytes(DataFile("Default-202"), { '{', '}' });
+        ClickTickBox(CellOf(2), 0);
+        BoxRecorder boxes({ MessageResult::Yes });
+        ModifyOn(15, 0, [](TModifyForm& dialog) {
+            Rename(dialog, QStringLiteral("Café hours"));
+            Press(dialog, "SaveBT");
+        });
+        const std::vector<int> weekdays { 1, 2, 3, 4, 7, 8, 9, 10, 11, 14, 15, 16, 17, 18, 21, 22,
+            23, 24, 25, 28, 29, 30, 31 };
+        EXPECT_EQ(DaysListing(QStringLiteral("Café hours")), weekdays);
+        EXPECT_TRUE(DaysListing(QStringLiteral("Office")).empty());
+        EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk"))[0].Name(), "Caf\xe9 hours");
+        EXPECT_EQ(Bytes("Default-202"), (std::vector<unsigned char> { '{', '}' }));
+        EXPECT_TRUE(List(CellOf(2))->IsChecked(0)) << "the tick survives the redraw";
+        EXPECT_EQ(ReadCheckMarks(DataFile("Default-CK01012008.cks")).size(), 1U);
+    }
+
+    TEST_F(ModifyCommandTest, ShouldChangeTheTaskNearerTheHeadWhenTwoShareAnId)
+    {
+        TaskRecord first = OnceTask;
+        TaskRecord second = OnceTask;
+        second.SetName("Second task");
+        second.startDay = EncodeDate(2008, 1, 16);
+        OpenJanuary2008({ first, second });
+        BoxRecorder boxes;
+        QString shownName;
+        ModifyOn(16, 0, [&](TModifyForm& dialog) {
+            shownName = In<QLineEdit>(dialog, "TaskName")->text();
+            Rename(dialog, QStringLiteral("First renamed"));
+            Press(dialog, "SaveBT");
+        });
+        EXPECT_EQ(shownName, QStringLiteral("Dentist visit"));
+        const std::vector<TaskRecord> saved = ReadTaskFile(DataFile("Default-tasks.tsk"));
+        ASSERT_EQ(saved.size(), 2U);
+        EXPECT_EQ(saved[0].Name(), "First renamed");
+        EXPECT_EQ(saved[1].Name(), "Second task");
+    }
+
+    TEST_F(ModifyCommandTest, ShouldRewriteAndRedrawAfterCancelWithTheTaskAsItWas)
+    {
+        OpenJanuary2008({ OnceTask });
+        const auto taskFile = Bytes("Default-tasks.tsk");
+        std::filesystem::remove(DataFile("Default-tasks.tsk"));
+        ModifyOn(15, 0, [](TModifyForm& dialog) {
+            Rename(dialog, QStringLiteral("Not kept"));
+            Press(dialog, "CancelBT");
+        });
+        EXPECT_EQ(Bytes("Default-tasks.tsk"), taskFile) << "rewritten, unchanged";
+        EXPECT_EQ(SelectedItemIndex(CellOf(15)), -1) << "redrawn";
+    }
+
+    struct RefusedNameCase {
+        const char* title;
+        QString name;
+    };
+
+    void PrintTo(const RefusedNameCase& c, std::ostream* out)
+    {
+        *out << c.title;
+    }
+
+    class ModifyRefusedNameTest : public ModifyCommandTest,
+                                  public ::testing::WithParamInterface<RefusedNameCase> { };
+
+    TEST_P(ModifyRefusedNameTest, ShouldWarnAndKeepTheTaskAndTheDialog)
+    {
+        OpenJanuary2008({ OnceTask });
+        BoxRecorder boxes;
+        bool stayedOpen = false;
+        ModifyOn(15, 0, [&](TModifyForm& dialog) {
+            Rename(dialog, GetParam().name);
+            Press(dialog, "SaveBT");
+            stayedOpen = dialog.isVisible();
+        });
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("Warning"));
+        EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(FindTask(OnceId)->record.Name(), "Dentist visit");
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Names, ModifyRefusedNameTest,
+        ::testing::Values(RefusedNameCase { "FourLetters", QStringLiteral("Four") },
+            RefusedNameCase { "NotWindows1252", QStringLiteral("Встреча") }),
+        [](const ::testing::TestParamInfo<RefusedNameCase>& info) { return info.param.title; });
+
+    TEST_F(ModifyCommandTest, ShouldLeaveAnUnknownKindAndEveryControlEnabled)
+    {
+        TaskRecord odd = OnceTask;
+        odd.kind = 9;
+        odd.weekOrdinal = 2;
+        odd.ordinalWeekday = 3;
+        OpenJanuary2008({ odd, EveryDayTask("Every day", 7) });
+        // A kind beyond 5 occurs on no day, so no item leads to it: edit its node directly.
+        cTask* task = FindTask(OnceId);
+        ASSERT_NE(task, nullptr);
+        TModifyForm dialog(form.get());
+        const ModalDriver<TModifyForm> driver([](TModifyForm& open) {
+            for (const char* button : { "RadioButtonOnce", "RadioButtonDaily", "RadioButtonWeekly",
+                     "RadioButtonMonthly", "RadioButtonOnThe", "RadioButtonYearly" })
+                EXPECT_FALSE(In<QRadioButton>(open, button)->isChecked()) << button;
+            for (const char* control :
+                { "DateTimePicker2", "SunCK", "What1ST2ND3RD4TH", "WhatDay" })
+                EXPECT_TRUE(In<QWidget>(open, control)->isEnabled()) << control;
+            EXPECT_EQ(
+                In<QComboBox>(open, "What1ST2ND3RD4TH")->currentText(), QStringLiteral("2ND"));
+            EXPECT_EQ(In<QComboBox>(open, "WhatDay")->currentText(), QStringLiteral("Tuesday"));
+            Press(open, "SaveBT");
+        });
+        dialog.EditTask(task);
+        EXPECT_EQ(task->record.kind, 9);
+        EXPECT_EQ(task->record.weekOrdinal, 2);
+        EXPECT_EQ(task->record.ordinalWeekday, 3);
+    }
+
+    TEST_F(ModifyCommandTest, ShouldChangeNothingInACalendarWhoseTaskFileCouldNotBeRead)
+    {
+        WriteTaskFile({ OnceTask });
+        const auto taskFile = DataFile("Default-tasks.tsk");
+        std::filesystem::resize_file(taskFile, (MaxTaskFileRecords + 1) * TaskRecordSize);
+        BoxRecorder boxes;
+        OpenForm();
+        AppendTask(OnceTask);
+        ShowMonthOf(2008, 1);
+
+        ModifyOpensNothingOn(15, 0);
+
+        ASSERT_EQ(boxes.boxes.size(), 2U);
+        EXPECT_EQ(boxes.boxes[1].icon, MessageIcon::Warning);
+        EXPECT_EQ(std::filesystem::file_size(taskFile), (MaxTaskFileRecords + 1) * TaskRecordSize);
+    }
+
+} // namespace
+} // namespace tallowin::testing
