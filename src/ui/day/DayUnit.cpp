@@ -163,7 +163,7 @@ void TDayForm::createMemo()
 void TDayForm::createButtons()
 {
     QWidget* client = findChild<QWidget*>(QStringLiteral("Client"));
-    const int top = ClientHeight - 33;
+    const int top = ClientHeight - 27; // under the formatting bar
     EditBT = AddDialogButton("EditBT", QStringLiteral("&Edit"), QPoint(512, top), client);
     SaveBT = AddDialogButton("SaveBT", QStringLiteral("Save"), QPoint(595, top), client);
     CloseBT = AddDialogButton("CloseBT", QStringLiteral("&Close Day"), QPoint(678, top), client);

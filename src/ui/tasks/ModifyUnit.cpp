@@ -16,8 +16,8 @@
 namespace tallowin {
 
 namespace {
-    constexpr int GroupTop = 96;
-    constexpr int ButtonTop = 308;
+    constexpr int GroupTop = 106;
+    constexpr int ButtonTop = 318;
 } // namespace
 
 TModifyForm::TModifyForm(QWidget* owner)
@@ -45,7 +45,7 @@ void TModifyForm::createDateRow()
     AddWrappedLabel("Label7",
         QStringLiteral("Make the desired changes and click save. Be sure you understand the "
                        "affect these changes will have before you make any changes."),
-        QRect(252, 50, 238, 44), this);
+        QRect(252, 48, 246, 56), this);
 }
 
 void TModifyForm::ConnectKind(OccurrenceKind kind, void (TModifyForm::*handler)())
