@@ -62,6 +62,22 @@ namespace {
         });
     }
 
+    TEST_F(DayWindowTest, ShouldOpenTheListsMenuWithoutSelectingTheItemUnderTheMouse)
+    {
+        OpenWithABC();
+        OnSelectedTask(15, 0, [](TDayForm& form) {
+            CheckListBox* list = DayList(form);
+            const QPoint onItem
+                = list->viewport()->mapTo(&form, QPoint(60, list->ItemRect(2).center().y()));
+            QTest::mousePress(form.windowHandle(), Qt::RightButton, {}, onItem);
+            auto* menu = In<QMenu>(form, "PopupMenu1");
+            EXPECT_TRUE(menu->isVisible());
+            EXPECT_EQ(list->SelectedRow(), 0) << "the memo shown stays the selected task's";
+            EXPECT_EQ(MemoOf(form)->toPlainText(), QStringLiteral("memo of A"));
+            menu->hide();
+        });
+    }
+
     TEST_F(DayWindowTest, ShouldBringATickSetInTheWindowToTheMonthAndItsFile)
     {
         OpenWithABC();
