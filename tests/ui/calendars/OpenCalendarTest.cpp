@@ -103,10 +103,8 @@ namespace {
         WriteTaskFile({ EveryDayTask("First", 7), EveryDayTask("Second", 8) });
         OpenForm();
         ShowMonthOf(2007, 9);
-        // Moves the first task behind the second, in memory only, as a priority move does.
-        const TaskRecord first = FirstTask(TaskList)->record;
-        RemoveTask(FirstTask(TaskList));
-        AppendTask(first);
+        // The day window's priority move: in memory only, the task file is not written.
+        ASSERT_TRUE(MoveTaskBeside(7, 8, true));
 
         OpenCalendar("Work");
         OpenCalendar("Default");
