@@ -96,17 +96,23 @@ namespace {
         EXPECT_TRUE(Items(CellOf(20))[0].startsWith(QStringLiteral("Task C")));
     }
 
-    TEST_F(PriorityTest, ShouldSaveAnEditedMemoToItsTaskAfterAMoveLeftNothingSelected)
+    TEST_F(PriorityTest, ShouldSaveAMemoEditedAfterAMoveLeftNothingSelectedToItsTask)
     {
         OpenWithABC();
-        BoxRecorder boxes({ MessageResult::Ok });
+        BoxRecorder boxes({ MessageResult::Yes, MessageResult::Ok });
         OnSelectedTask(15, 0, [](TDayForm& form) {
-            EditAndType(form, QStringLiteral(" moved"));
+            Press(form, "EditBT");
             ChoosePriority(form, 2);
             ASSERT_EQ(DayList(form)->SelectedRow(), -1);
-            Press(form, "SaveBT");
+            QTextEdit* memo = MemoOf(form);
+            memo->moveCursor(QTextCursor::End);
+            QTest::keyClicks(memo, QStringLiteral(" moved"));
+            EXPECT_TRUE(In<QPushButton>(form, "SaveBT")->isEnabled()) << "the change is offered";
+            Press(form, "CloseBT");
         });
-        EXPECT_EQ(Memo(IdA).find("memo of A moved") != std::string::npos, true);
+        ASSERT_EQ(boxes.boxes.size(), 3U) << "edit warning, save question, recurring question";
+        EXPECT_EQ(boxes.boxes[1].caption, QStringLiteral("Save"));
+        EXPECT_NE(Memo(IdA).find("memo of A moved"), std::string::npos);
         EXPECT_EQ(Memo(IdB), "memo of B");
     }
 
