@@ -254,7 +254,9 @@ void TDayForm::EditBTClick()
 
 void TDayForm::Memo1Change()
 {
-    if (DayListBox->SelectedRow() != -1 && !EditBT->isEnabled())
+    // Any change while editing, also after a priority move or New Task has left no task
+    // selected: the memo still belongs to the task it was loaded from.
+    if (!Memo1->isReadOnly() && !EditBT->isEnabled())
         SaveBT->setEnabled(true);
 }
 
