@@ -26,10 +26,13 @@ namespace {
 } // namespace
 
 MessageResult ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
-    MessageIcon icon, MessageButtons buttons)
+    MessageIcon icon, MessageButtons buttons, std::optional<MessageResult> defaultButton)
 {
+    const MessageResult first
+        = buttons == MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
+    const MessageResult pressedOnEnter = defaultButton.value_or(first);
     if (responder)
-        return responder({ owner, text, caption, icon, buttons });
+        return responder({ owner, text, caption, icon, buttons, pressedOnEnter });
     QMessageBox box(QtIcon(icon), caption, text, QMessageBox::NoButton, owner);
     switch (buttons) {
     case MessageButtons::Ok:
@@ -39,12 +42,14 @@ MessageResult ShowMessageBox(QWidget* owner, const QString& text, const QString&
         return MessageResult::Ok;
     case MessageButtons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(
+            pressedOnEnter == MessageResult::No ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? MessageResult::Yes : MessageResult::No;
     case MessageButtons::OkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Ok);
+        box.setDefaultButton(
+            pressedOnEnter == MessageResult::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
         return box.exec() == QMessageBox::Ok ? MessageResult::Ok : MessageResult::Cancel;
     }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -19,12 +20,15 @@ struct MessageBoxRequest {
     QString caption;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    MessageResult defaultButton = MessageResult::Ok; // the button Enter presses
 };
 
-// Shows a modal box and returns the button pressed, the first button being the default;
-// closing a Yes/No box answers No, an OK/Cancel box Cancel.
+// Shows a modal box and returns the button pressed; closing a Yes/No box answers No, an
+// OK/Cancel box Cancel. Enter presses `defaultButton`, without one the first button (No where
+// Yes would lose work).
 MessageResult ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
-    MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
+    MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
+    std::optional<MessageResult> defaultButton = std::nullopt);
 
 using MessageBoxResponder = std::function<MessageResult(const MessageBoxRequest&)>;
 // Test seam: while a responder is set no box is shown; the responder answers instead.

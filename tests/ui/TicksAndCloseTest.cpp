@@ -147,42 +147,6 @@ namespace {
         EXPECT_EQ(List(Cell3rdAugust2007)->Count(), 1);
     }
 
-    TEST_F(TicksTest, ShouldReportTicksThatCannotBeSavedAndKeepThemOnScreen)
-    {
-        WriteTaskFile({ EveryDayTask("Walk the dog", WalkId) });
-        OpenForm();
-        ShowMonthOf(2007, 8);
-        ClickTickBox(Cell3rdAugust2007, 0);
-        std::filesystem::rename(Folder() / "Data", Folder() / "Data.away");
-
-        BoxRecorder boxes({ MessageResult::No });
-        Click(Find<QPushButton>("MonthNextBT"));
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        const QString text = boxes.boxes[0].text;
-        EXPECT_TRUE(text.contains(QString::fromStdString(DataFile("Default-CK08012007.cks"))))
-            << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("No such file or directory")));
-        EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Stop);
-        EXPECT_EQ(DecodeDate(DayOf(DisplayedMonth)), (CivilDate { 2007, 8, 1 }));
-        EXPECT_EQ(TickedCells(), std::vector<int> { Cell3rdAugust2007 });
-
-        // Closing asks first; No keeps the window and everything in memory.
-        boxes.boxes.clear();
-        EXPECT_FALSE(CloseForm());
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].buttons, MessageButtons::YesNo);
-        EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("Default-tasks.tsk")));
-        EXPECT_TRUE(form->isVisible());
-        EXPECT_NE(TaskList, nullptr);
-
-        // With the folder back, closing saves both.
-        std::filesystem::rename(Folder() / "Data.away", Folder() / "Data");
-        EXPECT_TRUE(CloseForm());
-        EXPECT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(RecordsIn(DataFile("Default-CK08012007.cks")).size(), 1u);
-        EXPECT_TRUE(std::filesystem::exists(DataFile("Default-tasks.tsk")));
-    }
-
     TEST_F(TicksTest, ShouldLeaveATaskFileThatCannotBeReadAsItIs)
     {
         const auto taskFile = DataFile("Default-tasks.tsk");

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,13 @@ namespace tallowin {
 
 namespace {
     std::optional<std::size_t> failAfter;
+    std::filesystem::path failingRead;
+    int failingReadError = 0;
+
+    // Temporary files are hidden and carry a mark of their own, so that the leftovers of a
+    // killed save can be told from anything the user keeps beside the data.
+    constexpr std::string_view TempMark = ".tallowin-";
+    constexpr std::size_t TempRandomLength = 6; // mkstemp's XXXXXX
 
     // Writes everything or sets errno; honours the test seam.
     bool WriteAll(int fd, std::span<const unsigned char> bytes)
@@ -46,6 +55,57 @@ namespace {
         ::umask(mask);
         return 0666 & ~mask;
     }
+
+    bool IsLink(const std::filesystem::path& path)
+    {
+        struct stat st { };
+        return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    }
+
+    // The file a chain of symbolic links leads to (the path itself when it is no link). A
+    // chain too long to follow is left to the system to refuse.
+    std::filesystem::path FollowLinks(std::filesystem::path path)
+    {
+        for (int hops = 0; hops < 40 && IsLink(path); ++hops) {
+            std::string target(PATH_MAX, '\0');
+            const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+            if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+                break;
+            target.resize(static_cast<std::size_t>(n));
+            path = path.parent_path() / std::filesystem::path(target);
+        }
+        return path;
+    }
+
+    std::filesystem::path FolderOf(const std::filesystem::path& file)
+    {
+        return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    }
+
+    // Makes a rename or removal in the folder durable. File systems that cannot flush a
+    // folder say so with EINVAL; that is no failure of the save.
+    FileResult SyncFolder(const std::filesystem::path& folder)
+    {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return FileResult::Failure(folder, errno);
+        const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+        const int syncError = errno;
+        ::close(fd);
+        return synced ? FileResult {} : FileResult::Failure(folder, syncError);
+    }
+
+    bool IsLeftoverName(std::string_view name)
+    {
+        if (name.size() < 2 + TempMark.size() + TempRandomLength || name.front() != '.')
+            return false;
+        const std::string_view random = name.substr(name.size() - TempRandomLength);
+        const std::string_view mark
+            = name.substr(name.size() - TempRandomLength - TempMark.size(), TempMark.size());
+        return mark == TempMark && std::all_of(random.begin(), random.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+    }
 } // namespace
 
 FileResult FileResult::Failure(const std::filesystem::path& path, int errorNumber)
@@ -55,12 +115,16 @@ FileResult FileResult::Failure(const std::filesystem::path& path, int errorNumbe
 
 FileResult WriteFileWhole(const std::filesystem::path& path, std::span<const unsigned char> bytes)
 {
-    std::string temp = path.string() + ".XXXXXX";
+    const std::filesystem::path target = FollowLinks(path);
+    std::string temp = (FolderOf(target)
+        / ("." + target.filename().string() + std::string(TempMark)
+            + std::string(TempRandomLength, 'X')))
+                           .string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return FileResult::Failure(path, errno);
     const bool written
-        = ::fchmod(fd, ModeFor(path)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        = ::fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 && written) {
         const int closeError = errno;
@@ -71,24 +135,144 @@ FileResult WriteFileWhole(const std::filesystem::path& path, std::span<const uns
         ::unlink(temp.c_str());
         return FileResult::Failure(path, writeError);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int renameError = errno;
         ::unlink(temp.c_str());
         return FileResult::Failure(path, renameError);
     }
-    return {};
+    return SyncFolder(FolderOf(target));
 }
 
 FileResult RemoveFileIfPresent(const std::filesystem::path& path)
 {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        return FileResult::Failure(path, errno);
-    return {};
+    if (IsLink(path))
+        return WriteFileWhole(path, {});
+    if (::unlink(path.c_str()) != 0)
+        return errno == ENOENT ? FileResult {} : FileResult::Failure(path, errno);
+    return SyncFolder(FolderOf(path));
+}
+
+std::size_t RemoveSaveLeftovers(const std::filesystem::path& folder)
+{
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator entry(folder, ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+        if (entry->is_regular_file(ec) && !entry->is_symlink(ec)
+            && IsLeftoverName(entry->path().filename().string())
+            && ::unlink(entry->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+InputFile::InputFile(const std::filesystem::path& path)
+    : path_(path)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st { };
+    if (fd_ < 0) {
+        if (errno != ENOENT)
+            Refuse(errno);
+        else if (IsLink(path)) // a link to a drive that is not mounted: there, but unreadable
+            Refuse("the link leads to " + FollowLinks(path).string() + ", which is not there");
+    } else if (::fstat(fd_, &st) != 0) {
+        Refuse(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        Refuse(EISDIR);
+    } else if (!S_ISREG(st.st_mode)) {
+        Refuse("not a regular file");
+    } else {
+        state_ = State::Open;
+        sizeHint_ = static_cast<std::size_t>(st.st_size);
+    }
+}
+
+InputFile::~InputFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void InputFile::Refuse(int errorNumber)
+{
+    Refuse(std::strerror(errorNumber));
+}
+
+void InputFile::Refuse(const std::string& reason)
+{
+    state_ = State::Refused;
+    error_ = path_.string() + ": " + reason;
+}
+
+std::optional<std::size_t> InputFile::Read(std::span<unsigned char> buffer)
+{
+    if (state_ != State::Open)
+        return std::nullopt;
+    if (!failingRead.empty()) {
+        struct stat seam {
+        }, mine {};
+        if (::stat(failingRead.c_str(), &seam) == 0 && ::fstat(fd_, &mine) == 0
+            && seam.st_dev == mine.st_dev && seam.st_ino == mine.st_ino) {
+            error_ = path_.string() + ": " + std::strerror(failingReadError);
+            return std::nullopt;
+        }
+    }
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR) {
+            error_ = path_.string() + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+    }
+}
+
+ReadResult ReadFileWhole(const std::filesystem::path& path, std::size_t limit)
+{
+    InputFile file(path);
+    ReadResult result;
+    result.state = file.GetState();
+    if (result.state != InputFile::State::Open) {
+        result.error = file.Error();
+        return result;
+    }
+    // The size is only a hint for the first allocation; the limit holds on what is read.
+    result.bytes.resize(std::min(limit, file.SizeHint()) + 1);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == result.bytes.size())
+            result.bytes.resize(std::min(limit + 1, std::max<std::size_t>(have * 2, 1 << 14)));
+        if (have == limit + 1)
+            break;
+        const std::optional<std::size_t> got
+            = file.Read(std::span(result.bytes).subspan(have, result.bytes.size() - have));
+        if (!got) {
+            result.state = InputFile::State::Refused;
+            result.error = file.Error();
+            result.bytes.clear();
+            return result;
+        }
+        if (*got == 0)
+            break;
+        have += *got;
+    }
+    result.more = have > limit;
+    result.bytes.resize(std::min(have, limit));
+    return result;
 }
 
 void SetWriteFailureAfterForTesting(std::optional<std::size_t> bytes)
 {
     failAfter = bytes;
+}
+
+void SetReadFailureForTesting(const std::filesystem::path& path, int errorNumber)
+{
+    failingRead = path;
+    failingReadError = errorNumber;
 }
 
 } // namespace tallowin

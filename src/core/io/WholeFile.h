@@ -1,7 +1,12 @@
 // Whole-file reads and crash-safe whole-file writes.
 //
 // A write goes to a temporary file beside the target, is flushed to disk and renamed over
-// the target, so the target is either the old file or the new one, never a piece.
+// the target, and the folder is flushed after it, so the target is either the old file or the
+// new one, never a piece, also after a power cut. A target that is a symbolic link is written
+// through: the temporary file goes beside the file the link leads to, and the link stays.
+//
+// A read opens without blocking and reads only a regular file: a FIFO, a device or a folder
+// in a file's place is refused at once, and every read is bounded by what was actually read.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tallowin {
 
@@ -21,11 +27,63 @@ struct FileResult {
 };
 
 FileResult WriteFileWhole(const std::filesystem::path& path, std::span<const unsigned char> bytes);
-// Removes the file; a file that is not there is no error.
+// Removes the file; a file that is not there is no error. A symbolic link is kept and the file
+// it leads to is emptied instead, as the link's owner wants the data where the link points.
 FileResult RemoveFileIfPresent(const std::filesystem::path& path);
+
+// Removes the temporary files that saves killed half-way left in `folder`: only regular files
+// named as WriteFileWhole names its own. Returns how many were removed.
+std::size_t RemoveSaveLeftovers(const std::filesystem::path& folder);
+
+// A file opened for reading.
+class InputFile {
+public:
+    enum class State {
+        Open, // a regular file, ready to read
+        Missing, // nothing of that name, not even a link
+        Refused, // there, but it cannot be read: see Error()
+    };
+
+    explicit InputFile(const std::filesystem::path& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    State GetState() const { return state_; }
+    // "<path>: <reason>" when the file was refused or a read failed.
+    const std::string& Error() const { return error_; }
+    // The size the file system gives; a hint only, the file may change while it is read.
+    std::size_t SizeHint() const { return sizeHint_; }
+    // Reads up to buffer.size() bytes; 0 at the end of the file. On a read error returns
+    // std::nullopt and sets Error().
+    std::optional<std::size_t> Read(std::span<unsigned char> buffer);
+
+private:
+    void Refuse(int errorNumber);
+    void Refuse(const std::string& reason);
+
+    std::filesystem::path path_;
+    int fd_ = -1;
+    State state_ = State::Missing;
+    std::string error_;
+    std::size_t sizeHint_ = 0;
+};
+
+struct ReadResult {
+    InputFile::State state = InputFile::State::Missing;
+    std::vector<unsigned char> bytes; // at most the limit asked for
+    bool more = false; // the file held more than the limit
+    std::string error;
+};
+
+// Reads a regular file whole, or its first `limit` bytes.
+ReadResult ReadFileWhole(const std::filesystem::path& path, std::size_t limit);
 
 // Test seam: makes every following write fail with "no space" after `bytes` bytes,
 // std::nullopt restores normal writing.
 void SetWriteFailureAfterForTesting(std::optional<std::size_t> bytes);
+// Test seam: makes reading the file at `path` fail with `errorNumber` (as an I/O error would);
+// an empty path restores normal reading.
+void SetReadFailureForTesting(const std::filesystem::path& path, int errorNumber);
 
 } // namespace tallowin

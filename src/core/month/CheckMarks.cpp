@@ -2,10 +2,7 @@
 
 #include "core/workspace/Workspace.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <unordered_map>
 
 namespace tallowin {
@@ -93,36 +90,24 @@ void ApplyCheckMarks(CellListsView& lists, std::span<const CheckMarkRecord> reco
 
 std::vector<CheckMarkRecord> ReadCheckMarks(const std::filesystem::path& path, std::string* error)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        if (error && errno != ENOENT)
-            *error = path.string() + ": " + std::strerror(errno);
-        return {};
-    }
-    // Read at most the records that will be used; grow in blocks as the file turns out.
-    const std::size_t cap = MaxCheckMarkRecords * CheckMarkRecordSize;
-    std::vector<unsigned char> bytes;
-    unsigned char block[1 << 14];
-    while (bytes.size() < cap) {
-        const std::size_t n
-            = std::fread(block, 1, std::min(sizeof block, cap - bytes.size()), file.get());
-        if (n == 0)
-            break;
-        bytes.insert(bytes.end(), block, block + n);
-    }
-    if (std::ferror(file.get()) && error)
-        *error = path.string() + ": " + std::strerror(errno);
-    return DecodeCheckMarks(bytes);
+    // Read at most the records that will be used.
+    const ReadResult read = ReadFileWhole(path, MaxCheckMarkRecords * CheckMarkRecordSize);
+    if (read.state == InputFile::State::Refused && error)
+        *error = read.error;
+    return DecodeCheckMarks(read.bytes);
+}
+
+FileResult WriteCheckMarks(
+    const std::filesystem::path& path, std::span<const CheckMarkRecord> records)
+{
+    if (records.empty())
+        return RemoveFileIfPresent(path);
+    return WriteFileWhole(path, EncodeCheckMarks(records));
 }
 
 FileResult SaveMonthChecks(const CellListsView& lists, DateTime date)
 {
-    const std::filesystem::path path = DataPath(CheckFileName(date));
-    const std::vector<CheckMarkRecord> records = CollectCheckMarks(lists);
-    if (records.empty())
-        return RemoveFileIfPresent(path);
-    return WriteFileWhole(path, EncodeCheckMarks(records));
+    return WriteCheckMarks(DataPath(CheckFileName(date)), CollectCheckMarks(lists));
 }
 
 void LoadMonthChecks(CellListsView& lists, DateTime date)

@@ -49,9 +49,12 @@ std::vector<CheckMarkRecord> CollectCheckMarks(const CellListsView& lists);
 void ApplyCheckMarks(CellListsView& lists, std::span<const CheckMarkRecord> records);
 
 // Reads a month's file; a missing file is no records. `error` tells why a file that is
-// there could not be read.
+// there could not be read (then there are no records either).
 std::vector<CheckMarkRecord> ReadCheckMarks(
     const std::filesystem::path& path, std::string* error = nullptr);
+// Writes the records whole, or removes the file when there are none.
+FileResult WriteCheckMarks(
+    const std::filesystem::path& path, std::span<const CheckMarkRecord> records);
 
 // Writes the month's file from the ticks in the lists, or removes it when nothing is ticked.
 FileResult SaveMonthChecks(const CellListsView& lists, DateTime date);

@@ -1,8 +1,6 @@
 #include "core/store/Calenderclasses.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -243,31 +241,40 @@ cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result)
     if (result)
         *result = {};
     TaskList = FreeTasks(TaskList);
-    auto fail = [&](int errorNumber, const std::string& why) {
+    auto fail = [&](const std::string& error) {
+        TaskList = FreeTasks(TaskList);
         if (result)
-            *result = { false,
-                path.string() + ": " + (why.empty() ? std::strerror(errorNumber) : why) };
+            *result = { false, error };
         return TaskList;
     };
+    const std::string tooMany = path.string() + ": more than " + std::to_string(MaxTaskFileRecords)
+        + " tasks; the file was not loaded";
+    constexpr std::size_t maxBytes = MaxTaskFileRecords * TaskRecordSize;
 
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        return errno == ENOENT ? TaskList : fail(errno, {});
-    if (std::error_code ec;
-        std::filesystem::file_size(path, ec) > MaxTaskFileRecords * TaskRecordSize && !ec)
-        return fail(0,
-            "more than " + std::to_string(MaxTaskFileRecords) + " tasks; the file was not loaded");
+    InputFile file(path);
+    if (file.GetState() == InputFile::State::Missing)
+        return TaskList;
+    if (file.GetState() == InputFile::State::Refused)
+        return fail(file.Error());
+    if (file.SizeHint() > maxBytes)
+        return fail(tooMany);
 
-    // Read in blocks of whole records; keep the tail so that each append is one step.
+    // Read in blocks of whole records; keep the tail so that each append is one step. The
+    // limit holds on what was read, as a file may grow while it is read.
     constexpr std::size_t recordsPerBlock = 512;
     std::vector<unsigned char> block(recordsPerBlock * TaskRecordSize);
     cTask* tail = nullptr;
     std::size_t carried = 0;
+    std::size_t total = 0;
     for (;;) {
-        const std::size_t got
-            = std::fread(block.data() + carried, 1, block.size() - carried, file.get());
-        const std::size_t have = carried + got;
+        const std::optional<std::size_t> got
+            = file.Read(std::span(block).subspan(carried, block.size() - carried));
+        if (!got)
+            return fail(file.Error());
+        total += *got;
+        if (total > maxBytes)
+            return fail(tooMany);
+        const std::size_t have = carried + *got;
         const std::size_t whole = have / TaskRecordSize;
         for (std::size_t i = 0; i < whole; ++i) {
             tail = new cTask(std::span<const unsigned char, TaskRecordSize>(
@@ -277,15 +284,12 @@ cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result)
                 TaskList = tail;
         }
         carried = have - whole * TaskRecordSize;
-        if (got == 0 || std::feof(file.get()))
+        if (*got == 0)
             break;
         std::memmove(block.data(), block.data() + whole * TaskRecordSize, carried);
     }
-    if (std::ferror(file.get())) {
-        const int readError = errno;
-        TaskList = FreeTasks(TaskList);
-        return fail(readError, {});
-    }
+    if (result)
+        result->droppedBytes = carried;
     return TaskList;
 }
 

@@ -64,15 +64,19 @@ inline constexpr std::string_view TaskFileName = "tasks.tsk";
 inline constexpr std::size_t MaxTaskFileRecords = std::size_t { 1 } << 20;
 
 struct LoadResult {
-    bool ok = true; // false: the file exists but could not be read; the list is empty
+    bool ok = true; // false: the file is there but could not be read; the list is empty
     std::string error;
+    // The bytes of a trailing piece shorter than a record: not loaded, so the next save
+    // drops them.
+    std::size_t droppedBytes = 0;
     explicit operator bool() const { return ok; }
 };
 
 // Replaces TaskList with the tasks of the file (discarding the old list unwritten).
 // A missing file gives an empty list and counts as success; a trailing piece shorter
-// than a record is ignored. Returns TaskList; `result`, when given, tells why a file
-// that is there could not be read.
+// than a record is ignored. Anything that is not a regular file (a FIFO, a device, a
+// folder, a link that leads nowhere) cannot be read. Returns TaskList; `result`, when
+// given, tells why a file that is there could not be read.
 cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result = nullptr);
 
 // Writes TaskList whole (see WriteFileWhole), or deletes the file when the list is empty.

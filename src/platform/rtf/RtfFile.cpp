@@ -3,7 +3,9 @@
 #include "core/io/WholeFile.h"
 #include "platform/rtf/RtfWriter.h"
 
-#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <span>
 
 namespace tallowin {
@@ -18,13 +20,18 @@ namespace {
 RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into)
 {
     const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(PathText(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return { false, true, cannotOpen + QStringLiteral(": ") + file.errorString() };
-    // One byte more than the limit is enough to know that a file is too large.
-    const QByteArray bytes = file.read(MaxRtfInputBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return { false, true, cannotOpen + QStringLiteral(": ") + file.errorString() };
+    // One byte more than the limit is enough to know that a file is too large. A FIFO or a
+    // device in the memo's place is refused without waiting on it.
+    const ReadResult read = ReadFileWhole(path, static_cast<std::size_t>(MaxRtfInputBytes) + 1);
+    if (read.state != InputFile::State::Open) {
+        // The reason after the path that the error begins with.
+        const std::string reason = read.state == InputFile::State::Missing
+            ? std::strerror(ENOENT)
+            : read.error.substr(std::min(read.error.size(), path.string().size() + 2));
+        return { false, true, cannotOpen + QStringLiteral(": ") + QString::fromStdString(reason) };
+    }
+    const QByteArrayView bytes(reinterpret_cast<const char*>(read.bytes.data()),
+        static_cast<qsizetype>(read.bytes.size()));
     RtfReadResult result = ReadRtf(bytes, into);
     if (!result)
         result.message = cannotOpen + QStringLiteral(": ") + result.message;

@@ -55,9 +55,15 @@ namespace {
         const std::optional<QString> text = DecodePlainText(bytes);
         if (!text)
             return Refused(QStringLiteral("it is neither rich text nor plain text"), false);
+        const QString clean = CleanPlainText(*text);
+        // Each line is a paragraph: the limit on rich text holds for plain text too.
+        if (clean.count(QLatin1Char('\n')) >= rtf::MaxParagraphs)
+            return Refused(
+                QStringLiteral("the text has more than %1 paragraphs").arg(rtf::MaxParagraphs),
+                false);
         const bool undo = into.isUndoRedoEnabled();
         into.setUndoRedoEnabled(false);
-        into.setPlainText(CleanPlainText(*text));
+        into.setPlainText(clean);
         into.setUndoRedoEnabled(undo);
         return { true, false, {} };
     }

@@ -11,7 +11,8 @@
 // as it is no text at all.
 //
 // Limits, so that no input costs unbounded time or memory: input over MaxRtfInputBytes is
-// refused, as is RTF nested more than 256 groups deep or holding more than 500,000 paragraphs.
+// refused, as is RTF nested more than 256 groups deep, and text, rich or plain, holding more
+// than 500,000 paragraphs (lines of plain text).
 // Numbers in control words saturate at the 32-bit range and each is kept to its own range
 // (sizes to 1638 points, \uc to 255); \bin data is skipped without being copied.
 #pragma once

@@ -4,7 +4,9 @@
 #include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
 #include "platform/MessageBox.h"
+#include "platform/QuitSignals.h"
 #include "platform/Settings.h"
+#include "platform/WorkspaceLock.h"
 #include "ui/app/SplashUnit.h"
 #include "ui/month/ItemCache.h"
 #include "ui/month/MonthGrid.h"
@@ -16,7 +18,10 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShowEvent>
+#include <QTimer>
+#include <cstdio>
 
 namespace tallowin {
 
@@ -100,8 +105,8 @@ void TMainForm::createCellMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(AddMenuItem(PopupMenu1, "NewTask1", QStringLiteral("New Task")), &QAction::triggered,
-        this, &TMainForm::NewTask1Click);
+    NewTask1 = AddMenuItem(PopupMenu1, "NewTask1", QStringLiteral("New Task"));
+    connect(NewTask1, &QAction::triggered, this, &TMainForm::NewTask1Click);
     AddMenuItem(PopupMenu1, "N1", QStringLiteral("-"));
     ShowDay1 = AddMenuItem(PopupMenu1, "ShowDay1", QStringLiteral("View Day"));
     ViewselectedTask1
@@ -119,6 +124,8 @@ void TMainForm::createCellMenu()
 void TMainForm::FormCreate()
 {
     SetProgramFolderToWorkingFolder();
+    if (!TakeWorkspace())
+        return;
     {
         TSplashForm splash(this);
         splash.exec();
@@ -130,6 +137,9 @@ void TMainForm::FormCreate()
     QPalette todayPalette = ToDay->palette();
     todayPalette.setColor(QPalette::Window, TodayColour);
     ToDay->setPalette(todayPalette);
+
+    quitSignals_ = std::make_unique<QuitSignals>([this](int) { QuitSignalled(); });
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainForm::SessionEnding);
 }
 
 void TMainForm::LoadCalendar()
@@ -139,14 +149,16 @@ void TMainForm::LoadCalendar()
     LoadResult loaded;
     LoadTasks(DataPath(TaskFileName), &loaded);
     taskFileRefused_ = !loaded;
+    ticks_.SetReadOnly(taskFileRefused_);
     if (taskFileRefused_)
         ReportUnreadableTaskFile(loaded.error);
+    else if (loaded.droppedBytes != 0)
+        ReportDroppedBytes(loaded.droppedBytes);
 }
 
 bool TMainForm::SaveCalendar()
 {
-    if (!SaveTicks())
-        return false;
+    SaveTicks(); // ticks that cannot be written stay in memory for the calendar's months
     if (taskFileRefused_)
         return true;
     const FileResult saved = SaveTasks(DataPath(TaskFileName));
@@ -163,6 +175,41 @@ void TMainForm::SwitchCalendar()
 {
     LoadCalendar();
     ShowMonth(DisplayedMonth);
+}
+
+bool TMainForm::TakeWorkspace()
+{
+    const std::filesystem::path data = ProgramFolder / "Data";
+    workspaceLock_ = std::make_unique<WorkspaceLock>(data);
+    switch (workspaceLock_->GetOutcome()) {
+    case WorkspaceLock::Outcome::HeldElsewhere:
+        workspaceRefused_ = true;
+        ShowMessageBox(this,
+            QStringLiteral("Tallowin is already open on this workspace:\n%1\n\n"
+                           "Use the window that is open. This copy closes without changing "
+                           "anything.")
+                .arg(QString::fromStdString(data.string())),
+            QStringLiteral("Tallowin"), MessageIcon::Warning);
+        return false;
+    case WorkspaceLock::Outcome::Held:
+        // Only the holder may tidy: another copy could be in the middle of a save.
+        RemoveSaveLeftovers(data);
+        break;
+    case WorkspaceLock::Outcome::Unavailable:
+        break; // a folder that takes no lock file takes no other file either
+    }
+    return true;
+}
+
+void TMainForm::ReportDroppedBytes(std::size_t bytes)
+{
+    ShowMessageBox(this,
+        QStringLiteral("The tasks of this calendar end with %1 bytes that are not a whole task:\n"
+                       "%2\n\nThe tasks before them are loaded. Those bytes will be dropped "
+                       "the next time the tasks are saved.")
+            .arg(bytes)
+            .arg(QString::fromStdString(DataPath(TaskFileName).string())),
+        QStringLiteral("Tallowin"), MessageIcon::Warning);
 }
 
 void TMainForm::ReportUnreadableTaskFile(const std::string& reason)
@@ -185,6 +232,8 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::FormShow()
 {
+    if (workspaceRefused_)
+        return;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
     FillDayCellTable();
@@ -207,32 +256,62 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 bool TMainForm::FormClose()
 {
-    QStringList failures;
-    if (!taskFileRefused_) {
-        if (gridDrawn_)
-            if (const FileResult saved = SaveMonthChecks(GridLists(), DisplayedMonth); !saved)
-                failures << QStringLiteral("The ticks of this month:\n")
-                        + QString::fromStdString(saved.error);
-        if (const FileResult saved = SaveTasks(DataPath(TaskFileName)); !saved)
-            failures << QStringLiteral("The tasks:\n") + QString::fromStdString(saved.error);
-    }
+    if (workspaceRefused_ || closed_)
+        return true;
+    const QStringList failures = SaveAll();
     if (!failures.isEmpty()
         && ShowMessageBox(this,
                QStringLiteral("These could not be saved:\n\n%1\n\n"
                               "Close anyway? What was not saved is then lost.")
                    .arg(failures.join(QStringLiteral("\n\n"))),
-               QStringLiteral("Tallowin"), MessageIcon::Stop, MessageButtons::YesNo)
+               QStringLiteral("Tallowin"), MessageIcon::Stop, MessageButtons::YesNo,
+               MessageResult::No)
             != MessageResult::Yes)
         return false;
+    closed_ = true;
     if (TaskList)
         TaskList = FreeTasks(TaskList);
     return true;
 }
 
+QStringList TMainForm::SaveAll()
+{
+    tickSaveTimer_->stop();
+    QStringList failures;
+    if (taskFileRefused_)
+        return failures;
+    if (gridDrawn_)
+        ticks_.Store(GridLists(), DisplayedMonth);
+    for (const std::string& failed : ticks_.Flush())
+        failures << QStringLiteral("Ticks:\n") + QString::fromStdString(failed);
+    if (const FileResult saved = SaveTasks(DataPath(TaskFileName)); !saved)
+        failures << QStringLiteral("The tasks:\n") + QString::fromStdString(saved.error);
+    return failures;
+}
+
+void TMainForm::QuitSignalled()
+{
+    if (!closed_) {
+        closed_ = true;
+        for (const QString& failed : SaveAll())
+            std::fprintf(stderr, "tallowin: not saved: %s\n", qPrintable(failed));
+    }
+    QCoreApplication::exit(0);
+}
+
+void TMainForm::SessionEnding()
+{
+    // The session may still be cancelled, so the window stays as it is.
+    if (!closed_)
+        for (const QString& failed : SaveAll())
+            std::fprintf(stderr, "tallowin: not saved: %s\n", qPrintable(failed));
+}
+
 void TMainForm::NewTask1Click()
 {
-    if (RefusedForUnreadableTaskFile(QStringLiteral("added to it")) || !SaveTicks())
+    if (RefusedForUnreadableTaskFile(QStringLiteral("added to it")))
         return;
+    SaveTicks();
     const MonthLayout layout = MonthLayout::Of(DisplayedMonth);
     const DayNumber start = layout.firstDay + layout.DayOfCell(SelectedCell) - 1;
     {
@@ -268,18 +347,15 @@ void TMainForm::WriteTaskFile()
 
 void TMainForm::RedrawKeepingTicks()
 {
-    // The redraw reads the ticks from the month's file: those not saved come back from here.
-    const std::vector<CheckMarkRecord> ticks = CollectCheckMarks(GridLists());
-    const bool saved = SaveTicks();
+    // Ticks that cannot be written are kept in memory, and the redraw shows them again.
+    SaveTicks();
     ShowMonth(DisplayedMonth);
-    if (!saved || taskFileRefused_) {
-        GridLists lists;
-        ApplyCheckMarks(lists, ticks);
-    }
 }
 
 void TMainForm::FormDestroy()
 {
+    if (workspaceRefused_)
+        return; // the process-wide state is the other window's
     DayCell = {};
 }
 

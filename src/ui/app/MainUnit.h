@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/calendars/NamesFile.h"
+#include "core/month/TickBook.h"
 #include "core/store/Dates.h"
 
 #include <QMainWindow>
@@ -14,10 +15,13 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 
 namespace tallowin {
 
 class ItemCache;
+class QuitSignals;
+class WorkspaceLock;
 
 class TMainForm final : public QMainWindow {
 public:
@@ -33,6 +37,9 @@ public:
     // Whether the task file was there but could not be read: nothing of the calendar is then
     // written, so the file stays as it was.
     bool TaskFileRefused() const { return taskFileRefused_; }
+    // Whether another running copy holds the workspace: this window was told so, set up
+    // nothing and writes nothing; the program ends without showing it.
+    bool WorkspaceRefused() const { return workspaceRefused_; }
 
     // Handlers, named after their control and event.
     void Exit1Click();
@@ -58,6 +65,8 @@ public:
     void Help2Click();
     void CheckforUpdate1Click();
     void About1Click();
+    // The family CheckListBoxNClickCheck of cell N - 1: the user ticked or unticked an item.
+    void CheckListBoxClickCheck(int cell);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,10 +87,19 @@ private:
     void FillDayCellTable();
     QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption);
 
-    // Saves the shown month's ticks, then shows `target`; with no target (beyond the first
-    // or last month) nothing happens, and a failed save keeps the month on screen.
+    // Takes the workspace's lock; false when another copy holds it.
+    bool TakeWorkspace();
+    // Stores the shown month's ticks, then shows `target`; with no target (beyond the first
+    // or last month) nothing happens. Ticks that cannot be written stay in memory.
     void GoToMonth(std::optional<DateTime> target);
-    bool SaveTicks();
+    // Writes the shown month's ticks if they changed, and those kept from failed writes;
+    // a failure is told once.
+    void SaveTicks();
+    // The closing path's writes: ticks, then the task file. Returns what could not be saved.
+    QStringList SaveAll();
+    // A signal or the end of the desktop session: everything saved, no questions asked.
+    void QuitSignalled();
+    void SessionEnding();
     // Titles the window and loads the tasks of CurrentCalendar.
     void LoadCalendar();
     // Before another calendar opens: writes the open one's ticks and task file (a priority
@@ -97,6 +115,8 @@ private:
     // Saves the month's ticks and redraws it; ticks that could not be saved stay on screen.
     void RedrawKeepingTicks();
     void ReportUnreadableTaskFile(const std::string& reason);
+    void ReportDroppedBytes(std::size_t bytes);
+    void ReportUnreadableTicks(const std::string& reason);
 
     QWidget* client = nullptr;
     QLabel* Image1 = nullptr;
@@ -105,6 +125,8 @@ private:
     QPushButton* MonthNextBT = nullptr;
     QLabel* ToDay = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // Enabled only while the selected cell shows a day of the month.
+    QAction* NewTask1 = nullptr;
     QAction* ShowDay1 = nullptr;
     // Enabled only while the selected cell's list has a selected item.
     QAction* ViewselectedTask1 = nullptr;
@@ -112,9 +134,15 @@ private:
     QAction* DeleteSelected1 = nullptr;
     // The calendar names while a calendar command works with them, loaded afresh by each.
     NameList CalendarNames;
+    QTimer* tickSaveTimer_ = nullptr;
     std::unique_ptr<ItemCache> items_;
+    std::unique_ptr<WorkspaceLock> workspaceLock_;
+    std::unique_ptr<QuitSignals> quitSignals_;
+    TickBook ticks_;
+    bool workspaceRefused_ = false;
     bool taskFileRefused_ = false;
     bool gridDrawn_ = false;
+    bool closed_ = false; // the closing path has saved; nothing more is written
 };
 
 } // namespace tallowin

@@ -11,6 +11,8 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("tallowin"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tallowin.png")));
     tallowin::TMainForm mainForm;
+    if (mainForm.WorkspaceRefused())
+        return 1;
     new tallowin::TAboutForm(&mainForm); // lives with the main window, shown by "About"
     mainForm.show();
     return app.exec();

@@ -65,6 +65,7 @@ void TMainForm::DeleteCalender1Click()
     if (!Unlist(CurrentCalendar, CalendarNames))
         return;
     DeleteCalendarFiles(ProgramFolder / "Data", CurrentCalendar);
+    ticks_.Forget(CurrentCalendar); // no tick kept in memory brings a file of it back
     // A missing setting reads as empty text.
     if (ReadSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue)
         == Shown(CurrentCalendar))

@@ -1,6 +1,8 @@
 #include "ui/month/CellEvents.h"
 
+#include <QAbstractItemView>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -30,6 +32,21 @@ bool CellEvents::eventFilter(QObject* watched, QEvent* event)
             return false;
     }
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        // The Menu key and Shift+F10; not every platform turns them into a menu request.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (!((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+                || (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)))
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        QPoint at(8, 8);
+        if (const auto* view = qobject_cast<QAbstractItemView*>(widget))
+            if (const QRect item = view->visualRect(view->currentIndex()); item.isValid())
+                at = view->viewport()->mapTo(widget, item.center());
+        handlers_.menu(cell_, widget->mapToGlobal(at), true);
+        return true;
+    }
     case QEvent::MouseButtonPress:
         handlers_.mouseDown(cell_);
         return watched == listViewport_
@@ -38,9 +55,12 @@ bool CellEvents::eventFilter(QObject* watched, QEvent* event)
         handlers_.mouseDown(cell_);
         handlers_.doubleClick(cell_);
         return false;
-    case QEvent::ContextMenu:
-        handlers_.menu(cell_, static_cast<QContextMenuEvent*>(event)->globalPos());
+    case QEvent::ContextMenu: {
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        handlers_.menu(
+            cell_, request->globalPos(), request->reason() == QContextMenuEvent::Keyboard);
         return true;
+    }
     default:
         return false;
     }

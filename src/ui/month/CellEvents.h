@@ -11,7 +11,8 @@ namespace tallowin {
 struct CellHandlers {
     std::function<void(int cell)> mouseDown;
     std::function<void(int cell)> doubleClick;
-    std::function<void(int cell, QPoint globalPos)> menu;
+    // `fromKeyboard`: the Menu key or Shift+F10 on the cell's list, which has the focus.
+    std::function<void(int cell, QPoint globalPos, bool fromKeyboard)> menu;
 };
 
 class CellEvents final : public QObject {

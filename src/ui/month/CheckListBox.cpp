@@ -109,6 +109,8 @@ bool CheckListModel::setData(const QModelIndex& index, const QVariant& value, in
     if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= rowCount())
         return false;
     SetChecked(index.row(), value.toInt() == Qt::Checked);
+    if (onClickCheck_)
+        onClickCheck_();
     return true;
 }
 
@@ -147,6 +149,11 @@ CheckListBox::CheckListBox(std::function<void()> onExit, QWidget* parent)
     setUniformItemSizes(true);
     setTextElideMode(Qt::ElideNone); // long names are cut at the edge, not shortened
     setItemDelegate(new CheckItemDelegate(this));
+}
+
+void CheckListBox::SetOnClickCheck(std::function<void()> onClickCheck)
+{
+    model_->SetOnClickCheck(std::move(onClickCheck));
 }
 
 void CheckListBox::Assign(std::vector<CheckListItem> items)

@@ -33,9 +33,15 @@ public:
     const CheckListItem& At(int row) const { return items_.at(static_cast<std::size_t>(row)); }
     void SetChecked(int row, bool checked);
     const std::vector<CheckListItem>& Items() const { return items_; }
+    // Runs after the view changed a tick for the user (click, Space); not for SetChecked.
+    void SetOnClickCheck(std::function<void()> onClickCheck)
+    {
+        onClickCheck_ = std::move(onClickCheck);
+    }
 
 private:
     std::vector<CheckListItem> items_;
+    std::function<void()> onClickCheck_;
 };
 
 class CheckListBox final : public QListView {
@@ -45,6 +51,8 @@ public:
     // `onExit` runs when the keyboard focus moves from the list to another control of its
     // window; a pop-up menu, a dialog or another application taking the focus is no exit.
     CheckListBox(std::function<void()> onExit, QWidget* parent);
+    // `onClickCheck` runs when the user has ticked or unticked an item.
+    void SetOnClickCheck(std::function<void()> onClickCheck);
 
     // Replaces every item; afterwards none is selected.
     void Assign(std::vector<CheckListItem> items);

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace tallowin {
 
@@ -102,8 +103,22 @@ void TMainForm::createHeader()
 // CheckListBoxExit, connected here once per cell with the cell's index.
 void TMainForm::createDayCells()
 {
+    // A menu asked for from the keyboard comes without a mouse press: it is for the cell whose
+    // list has the focus.
     const CellHandlers handlers { [this](int cell) { CellMouseDown(cell); },
-        [this](int) { ShowDay1->trigger(); }, [this](int, QPoint at) { PopupMenu1->popup(at); } };
+        [this](int) { ShowDay1->trigger(); },
+        [this](int cell, QPoint at, bool fromKeyboard) {
+            if (PopupMenu1->isVisible())
+                return; // a platform that also turns the Menu key into a request
+            if (fromKeyboard)
+                SelectedCell = cell;
+            PopupMenu1->popup(at);
+        } };
+    // A burst of ticks in one pass of the event loop shares one write.
+    tickSaveTimer_ = new QTimer(this);
+    tickSaveTimer_->setSingleShot(true);
+    tickSaveTimer_->setInterval(0);
+    connect(tickSaveTimer_, &QTimer::timeout, this, &TMainForm::SaveTicks);
     for (int i = 0; i < CellCount; ++i) {
         const int column = i % 7;
         auto* panel = new QFrame(client);
@@ -124,6 +139,7 @@ void TMainForm::createDayCells()
         }
 
         auto* list = new CheckListBox([this, i] { CheckListBoxExit(i); }, panel);
+        list->SetOnClickCheck([this, i] { CheckListBoxClickCheck(i); });
         list->setObjectName(Name("CheckListBox", i + 1));
         list->setGeometry(1, 16, 104, 81);
 
@@ -184,8 +200,20 @@ void TMainForm::ShowMonth(DateTime value)
             cellTasks[cell], *items_);
     }
     GridLists lists;
-    LoadMonthChecks(lists, value);
+    const std::optional<std::string> unreadable = ticks_.Show(lists, value);
     client->setUpdatesEnabled(true);
+    if (unreadable)
+        ReportUnreadableTicks(*unreadable);
+}
+
+void TMainForm::ReportUnreadableTicks(const std::string& reason)
+{
+    ShowMessageBox(this,
+        QStringLiteral("The ticks of %1 could not be read:\n%2\n\n"
+                       "The month shows without ticks. The file is left as it is, and no ticks "
+                       "of this month are saved until the program is started again.")
+            .arg(MonthYearLabel->text(), QString::fromStdString(reason)),
+        QStringLiteral("Tallowin"), MessageIcon::Warning);
 }
 
 void TMainForm::CellMouseDown(int cell)
@@ -198,9 +226,18 @@ void TMainForm::CheckListBoxExit(int cell)
     ClearCellSelection(cell);
 }
 
+void TMainForm::CheckListBoxClickCheck(int)
+{
+    tickSaveTimer_->start();
+}
+
 void TMainForm::PopupMenu1Popup()
 {
-    const bool taskSelected = SelectedItemIndex(SelectedCell) != -1;
+    // A hidden cell has no day of the month shown: nothing may act on it.
+    const bool dayShown = !DayCell[static_cast<std::size_t>(SelectedCell)].panel->isHidden();
+    const bool taskSelected = dayShown && SelectedItemIndex(SelectedCell) != -1;
+    for (QAction* item : { NewTask1, ShowDay1 })
+        item->setEnabled(dayShown);
     for (QAction* item : { ViewselectedTask1, ModifySelected1, DeleteSelected1 })
         item->setEnabled(taskSelected);
 }
@@ -222,24 +259,30 @@ void TMainForm::ToDayClick()
 
 void TMainForm::GoToMonth(std::optional<DateTime> target)
 {
-    if (!target || !SaveTicks())
+    if (!target)
         return;
+    SaveTicks();
     DisplayedMonth = *target;
     ShowMonth(DisplayedMonth);
 }
 
-bool TMainForm::SaveTicks()
+void TMainForm::SaveTicks()
 {
-    if (taskFileRefused_)
-        return true;
-    const FileResult saved = SaveMonthChecks(GridLists(), DisplayedMonth);
-    if (!saved)
-        ShowMessageBox(this,
-            QStringLiteral("The ticks of %1 could not be saved:\n%2\n\n"
-                           "The month stays on screen with its ticks.")
-                .arg(MonthYearLabel->text(), QString::fromStdString(saved.error)),
-            QStringLiteral("Tallowin"), MessageIcon::Stop);
-    return saved.ok;
+    tickSaveTimer_->stop();
+    if (!gridDrawn_ || closed_)
+        return;
+    const std::vector<std::string> failures = ticks_.Store(GridLists(), DisplayedMonth);
+    if (failures.empty())
+        return;
+    QStringList reasons;
+    for (const std::string& failed : failures)
+        reasons << QString::fromStdString(failed);
+    ShowMessageBox(this,
+        QStringLiteral("Ticks could not be saved:\n%1\n\n"
+                       "They are kept while Tallowin runs and saved at the next chance: when "
+                       "ticks change, when the month changes and when Tallowin closes.")
+            .arg(reasons.join(QLatin1Char('\n'))),
+        QStringLiteral("Tallowin"), MessageIcon::Stop);
 }
 
 void TMainForm::Print1Click()

@@ -84,8 +84,7 @@ namespace {
         EXPECT_TRUE(std::filesystem::exists(DataFile("Default-" + std::to_string(c.id))));
         EXPECT_NE(FindTask(c.id), nullptr);
         EXPECT_NE(SelectedItemIndex(CellOf(15)), -1) << "no redraw";
-        EXPECT_TRUE(List(CellOf(3))->IsChecked(0)) << "the unsaved tick stays";
-        EXPECT_FALSE(std::filesystem::exists(DataFile("Default-CK01012008.cks")));
+        EXPECT_TRUE(List(CellOf(3))->IsChecked(0)) << "the tick stays";
     }
 
     INSTANTIATE_TEST_SUITE_P(Kinds, DeleteQuestionTest,

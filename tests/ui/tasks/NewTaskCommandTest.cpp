@@ -129,9 +129,8 @@ namespace {
         EXPECT_TRUE(List(ticked)->IsChecked(0)) << "ticks read back";
         EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk")).size(), tasksBefore.size());
         std::size_t files = 0;
-        for ([[maybe_unused]] const auto& entry :
-            std::filesystem::directory_iterator(Folder() / "Data"))
-            ++files;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder() / "Data"))
+            files += entry.path().filename().string().starts_with('.') ? 0 : 1; // not the lock
         EXPECT_EQ(files, 2U) << "the task file and the ticks; no memo";
     }
 
@@ -175,21 +174,23 @@ namespace {
             ShownCase { "DailyWithNoWeekday", "RadioButtonDaily", true, {} }),
         [](const ::testing::TestParamInfo<ShownCase>& info) { return info.param.title; });
 
-    TEST_F(NewTaskCommandTest, ShouldOpenNoDialogWhenTheTicksCannotBeSaved)
+    TEST_F(NewTaskCommandTest, ShouldTellOnceWhenTheTicksCannotBeSavedAndStillOpenTheDialog)
     {
         WriteTaskFile({ EveryDayTask("Stretch", 7) });
         OpenForm();
         ShowMonthOf(2008, 1);
-        ClickTickBox(CellOf(3), 0);
         BoxRecorder boxes;
         SetWriteFailureAfterForTesting(0);
+        ClickTickBox(CellOf(3), 0);
 
-        NewTaskOpensNothingOn(9);
+        // The ticks stay in memory; the user goes on.
+        NewTaskOn(9, [](TNewTaskForm& dialog) { dialog.reject(); });
         SetWriteFailureAfterForTesting(std::nullopt);
 
-        ASSERT_EQ(boxes.boxes.size(), 1U) << "the failed save is told";
+        ASSERT_EQ(boxes.boxes.size(), 1U) << "the failed save is told once";
         EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Stop);
-        EXPECT_TRUE(List(CellOf(3))->IsChecked(0)) << "the tick stays";
+        EXPECT_TRUE(List(CellOf(3))->IsChecked(0)) << "the tick stays after the redraw";
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Default-CK01012008.cks")));
     }
 
     TEST_F(NewTaskCommandTest, ShouldAddNoTaskToACalendarWhoseTaskFileCouldNotBeRead)

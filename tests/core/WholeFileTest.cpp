@@ -1,0 +1,195 @@
+// Reading only regular files, without blocking and within bounds; writing through links; and
+// the leftovers of killed saves.
+#include "core/io/WholeFile.h"
+
+#include "core/month/CheckMarks.h"
+#include "core/store/Calenderclasses.h"
+#include "support/TaskFiles.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tallowin;
+using namespace tallowin::testing;
+
+namespace {
+
+struct NotAFileCase {
+    const char* title;
+    void (*make)(const std::filesystem::path& at);
+    const char* reason;
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* out)
+{
+    *out << c.title;
+}
+
+class NotAFile : public ::testing::TestWithParam<NotAFileCase> {
+protected:
+    void TearDown() override { ResetTaskListForTesting(); }
+    TempFolder folder;
+};
+
+// Each is refused at once: a FIFO without a writer would block an ordinary open forever, and
+// /dev/zero would be read until memory ran out.
+TEST_P(NotAFile, IsRefusedWithItsPathAndReasonAndNeverRead)
+{
+    const auto path = folder / "Default-tasks.tsk";
+    GetParam().make(path);
+
+    LoadResult loaded;
+    AppendTask(MakeTask(1, "Old one", 1, 1, OccurrenceKind::Once));
+    LoadTasks(path, &loaded);
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.error, path.string() + ": " + GetParam().reason);
+    EXPECT_EQ(TaskList, nullptr);
+
+    std::string error;
+    EXPECT_TRUE(ReadCheckMarks(path, &error).empty());
+    EXPECT_EQ(error, path.string() + ": " + GetParam().reason);
+
+    const ReadResult read = ReadFileWhole(path, 100);
+    EXPECT_EQ(read.state, InputFile::State::Refused);
+    EXPECT_TRUE(read.bytes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NotAFile,
+    ::testing::Values(
+        NotAFileCase { "AFifo",
+            [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+            "not a regular file" },
+        NotAFileCase { "ALinkToDevZero",
+            [](const std::filesystem::path& at) {
+                std::filesystem::create_symlink("/dev/zero", at);
+            },
+            "not a regular file" },
+        NotAFileCase { "AFolder",
+            [](const std::filesystem::path& at) { std::filesystem::create_directory(at); },
+            "Is a directory" },
+        NotAFileCase { "ALinkToAnUnmountedDrive",
+            [](const std::filesystem::path& at) {
+                std::filesystem::create_symlink("/media/tallowin-not-mounted/tasks.tsk", at);
+            },
+            "the link leads to /media/tallowin-not-mounted/tasks.tsk, which is not there" }),
+    [](const ::testing::TestParamInfo<NotAFileCase>& info) { return info.param.title; });
+
+TEST(WholeFile, AMissingFileIsMissingAndAReadStopsAtTheLimit)
+{
+    TempFolder folder;
+    EXPECT_EQ(ReadFileWhole(folder / "none", 10).state, InputFile::State::Missing);
+
+    WriteBytes(folder / "file", std::vector<unsigned char>(100'000, 'a'));
+    const ReadResult cut = ReadFileWhole(folder / "file", 70'000);
+    EXPECT_EQ(cut.state, InputFile::State::Open);
+    EXPECT_EQ(cut.bytes.size(), 70'000u);
+    EXPECT_TRUE(cut.more);
+    const ReadResult whole = ReadFileWhole(folder / "file", 100'000);
+    EXPECT_EQ(whole.bytes.size(), 100'000u);
+    EXPECT_FALSE(whole.more);
+}
+
+TEST(WholeFile, AReadThatFailsIsReportedWithNoBytes)
+{
+    TempFolder folder;
+    WriteBytes(folder / "file", { 1, 2, 3 });
+    SetReadFailureForTesting(folder / "file", EIO);
+    const ReadResult read = ReadFileWhole(folder / "file", 10);
+    SetReadFailureForTesting({}, 0);
+    EXPECT_EQ(read.state, InputFile::State::Refused);
+    EXPECT_TRUE(read.bytes.empty());
+    EXPECT_EQ(read.error, (folder / "file").string() + ": Input/output error");
+}
+
+TEST(WholeFile, SavingThroughALinkUpdatesItsTargetAndKeepsTheLink)
+{
+    TempFolder folder, elsewhere;
+    const auto target = elsewhere / "tasks.tsk";
+    const auto link = folder / "Default-tasks.tsk";
+    const auto hop = folder / "hop";
+    WriteBytes(target, { 1 });
+    std::filesystem::create_symlink(target, hop);
+    std::filesystem::create_symlink("hop", link); // relative, and a chain of two
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+
+    EXPECT_TRUE(WriteFileWhole(link, std::vector<unsigned char> { 7, 8 }));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(hop));
+    EXPECT_EQ(ReadBytes(target), (std::vector<unsigned char> { 7, 8 }));
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+            | std::filesystem::perms::group_read);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere.Path()), {}), 1)
+        << "nothing left beside the target";
+
+    // Removing keeps the link, and empties what it leads to.
+    EXPECT_TRUE(RemoveFileIfPresent(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(ReadBytes(target).empty());
+}
+
+// The names of the files created in a folder while it is watched.
+std::vector<std::string> CreatedWhile(
+    const std::filesystem::path& folder, const std::function<void()>& action)
+{
+    const int fd = inotify_init1(IN_NONBLOCK);
+    inotify_add_watch(fd, folder.c_str(), IN_CREATE);
+    action();
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            names.emplace_back(event->len ? event->name : "");
+            p += sizeof(inotify_event) + event->len;
+        }
+    ::close(fd);
+    return names;
+}
+
+TEST(WholeFile, TheLeftoversOfKilledSavesAreRemovedAndNothingElse)
+{
+    TempFolder folder;
+    const auto file = folder / "Default-tasks.tsk";
+    // The temporary name a real save uses; a save killed before its rename leaves it behind.
+    const std::vector<std::string> created = CreatedWhile(
+        folder.Path(), [&] { WriteFileWhole(file, std::vector<unsigned char>(440)); });
+    ASSERT_EQ(created.size(), 1u);
+    const auto leftover = folder / created[0];
+    WriteBytes(leftover, std::vector<unsigned char>(440));
+
+    const std::vector<std::string> keep { "Default-tasks.tsk", "Default-tasks.tsk.backup",
+        ".tallowin.lock", "Default-CK08012007.cks", "notes.tallowin-abc" };
+    for (const std::string& name : keep)
+        if (name != "Default-tasks.tsk")
+            WriteBytes(folder / name, { 1 });
+    const auto aFolder = folder / ".x.tallowin-Folder"; // named like one, but no file
+    std::filesystem::create_directory(aFolder);
+
+    EXPECT_EQ(RemoveSaveLeftovers(folder.Path()), 1u);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    for (const std::string& name : keep)
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(aFolder));
+}
+
+TEST(TaskStoreTail, TheBytesOfATrailingPieceAreCountedForTheUser)
+{
+    TempFolder folder;
+    const auto file = folder / "Default-tasks.tsk";
+    const auto record = EncodeTaskRecord(MakeTask(1, "Whole task", 1, 1, OccurrenceKind::Once));
+    std::vector<unsigned char> bytes(record.begin(), record.end());
+    bytes.resize(bytes.size() + 100, 0x5A);
+    WriteBytes(file, bytes);
+    LoadResult loaded;
+    LoadTasks(file, &loaded);
+    EXPECT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.droppedBytes, 100u);
+    ASSERT_NE(TaskList, nullptr);
+    ResetTaskListForTesting();
+}
+
+} // namespace
