@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tallowin::testing {
@@ -58,6 +59,18 @@ namespace {
         EXPECT_EQ(shown.icon, QMessageBox::Information);
         EXPECT_EQ(shown.buttons.size(), 2);
         EXPECT_TRUE(shown.buttons.contains(QStringLiteral("Cancel")));
+    }
+
+    TEST(MessageBoxTest, ShouldAnswerWithTheDefaultButtonWhenEnterIsPressed)
+    {
+        for (const MessageResult wanted : { MessageResult::No, MessageResult::Yes }) {
+            const ModalDriver<QMessageBox> driver(
+                [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+            EXPECT_EQ(
+                ShowMessageBox(nullptr, QStringLiteral("Close anyway?"), QStringLiteral("Tallowin"),
+                    MessageIcon::Stop, MessageButtons::YesNo, wanted),
+                wanted);
+        }
     }
 
     TEST(MessageBoxTest, ShouldLetTheResponderAnswerInsteadOfTheScreen)

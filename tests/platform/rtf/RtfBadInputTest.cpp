@@ -109,6 +109,14 @@ namespace {
         EXPECT_FALSE(tooMany.ok);
         EXPECT_TRUE(tooMany.message.contains("500000 paragraphs")) << tooMany.message.toStdString();
         EXPECT_EQ(document.toPlainText(), "kept");
+
+        // Plain text too: each line is a paragraph, whichever line end it has.
+        for (const char* end : { "\n", "\r\n", "\r" }) {
+            const RtfReadResult manyLines = ReadRtf(QByteArray(end).repeated(500'000), document);
+            EXPECT_FALSE(manyLines.ok);
+            EXPECT_TRUE(manyLines.message.contains("500000 paragraphs"));
+            EXPECT_EQ(document.toPlainText(), "kept");
+        }
     }
 
     TEST(RtfBadInput, ShouldRefuseBinaryThatIsNotRtfAndKeepTheDocument)

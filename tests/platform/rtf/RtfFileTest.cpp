@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tallowin {
 namespace {
@@ -89,6 +90,22 @@ namespace {
         EXPECT_FALSE(refused.ok);
         EXPECT_EQ(refused.message.toStdString(),
             "Cannot open file " + binary.string() + ": it is neither rich text nor plain text");
+        EXPECT_EQ(memo.toPlainText(), "kept");
+    }
+
+    TEST_F(RtfFile, ShouldRefuseAFifoOrADeviceInAMemosPlaceWithoutWaitingOnIt)
+    {
+        QTextDocument memo;
+        memo.setPlainText("kept");
+        const auto fifo = PathOf("fifo");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const auto device = PathOf("device");
+        std::filesystem::create_symlink("/dev/zero", device);
+        for (const auto& path : { fifo, device }) {
+            const RtfReadResult read = LoadRtfFile(path, memo);
+            EXPECT_FALSE(read.ok);
+            EXPECT_EQ(read.message.toStdString(), "Cannot open file " + path.string());
+        }
         EXPECT_EQ(memo.toPlainText(), "kept");
     }
 } // namespace

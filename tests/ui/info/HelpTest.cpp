@@ -83,7 +83,7 @@ namespace {
                 QUrl(QStringLiteral("https://www.example.com/products/tallowin/")) });
         EXPECT_EQ(form->windowTitle(), title);
         EXPECT_TRUE(boxes.boxes.empty());
-        EXPECT_TRUE(std::filesystem::is_empty(Folder() / "Data"));
+        EXPECT_TRUE(DataFiles().empty());
     }
 
     TEST_F(HelpTest, ShouldShowTheSameAboutBoxEachTimeWithItsLinks)

@@ -4,12 +4,14 @@
 #include "core/workspace/Workspace.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/WorkspaceLock.h"
 #include "ui/app/SplashUnit.h"
 #include "ui/month/MonthGrid.h"
 
 #include <QFrame>
 #include <QSettings>
 #include <QTest>
+#include <algorithm>
 
 namespace tallowin::testing {
 
@@ -43,6 +45,16 @@ std::filesystem::path MainFormTest::Folder() const
 std::filesystem::path MainFormTest::DataFile(const std::string& name) const
 {
     return Folder() / "Data" / name;
+}
+
+std::vector<std::string> MainFormTest::DataFiles() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder() / "Data"))
+        if (entry.path().filename() != WorkspaceLock::FileName)
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void MainFormTest::WriteTaskFile(const std::vector<TaskRecord>& tasks, const std::string& calendar)

@@ -34,6 +34,8 @@ protected:
 
     std::filesystem::path Folder() const;
     std::filesystem::path DataFile(const std::string& name) const;
+    // The names of the files in Data, sorted, without the workspace's lock.
+    std::vector<std::string> DataFiles() const;
     // Writes the calendar's task file, as an earlier run of the program would have.
     void WriteTaskFile(
         const std::vector<TaskRecord>& tasks, const std::string& calendar = "Default");

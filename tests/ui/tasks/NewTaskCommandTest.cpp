@@ -128,10 +128,9 @@ namespace {
         EXPECT_EQ(SelectedItemIndex(selected), -1) << "the month was redrawn";
         EXPECT_TRUE(List(ticked)->IsChecked(0)) << "ticks read back";
         EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk")).size(), tasksBefore.size());
-        std::size_t files = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(Folder() / "Data"))
-            files += entry.path().filename().string().starts_with('.') ? 0 : 1; // not the lock
-        EXPECT_EQ(files, 2U) << "the task file and the ticks; no memo";
+        EXPECT_EQ(DataFiles(),
+            (std::vector<std::string> { "Default-CK01012008.cks", "Default-tasks.tsk" }))
+            << "the task file and the ticks; no memo";
     }
 
     struct ShownCase {
