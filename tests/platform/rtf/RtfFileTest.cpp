@@ -104,7 +104,8 @@ namespace {
         for (const auto& path : { fifo, device }) {
             const RtfReadResult read = LoadRtfFile(path, memo);
             EXPECT_FALSE(read.ok);
-            EXPECT_EQ(read.message.toStdString(), "Cannot open file " + path.string());
+            EXPECT_EQ(read.message.toStdString(),
+                "Cannot open file " + path.string() + ": not a regular file");
         }
         EXPECT_EQ(memo.toPlainText(), "kept");
     }
