@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QTextDocument>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -43,6 +44,14 @@ int main(int argc, char** argv)
         out = document.toHtml().toUtf8() + '\n';
     else
         out = tallowin::WriteRtf(document);
-    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    // The output is whole or the failure is told: a full disk or a closed pipe is no success.
+    const bool written
+        = std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout)
+            == static_cast<std::size_t>(out.size())
+        && std::fflush(stdout) == 0;
+    if (!written) {
+        std::fprintf(stderr, "tallowin-cli: cannot write the output: %s\n", std::strerror(errno));
+        return 2;
+    }
+    return 0;
 }

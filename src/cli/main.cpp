@@ -1,5 +1,7 @@
 // tallowin-cli: the terminal companion. Reads the calendar files the program keeps below its
-// folder and prints a month's or a day's agenda, or the task list.
+// folder and prints a month's or a day's agenda, or the task list. It only reads, so it needs no
+// lock: every save replaces a file whole. A command that writes must first hold the workspace's
+// WorkspaceLock, as the window does, or refuse to run while the window is open.
 #include "core/month/CheckMarks.h"
 #include "core/month/MonthLayout.h"
 #include "core/store/Calenderclasses.h"
@@ -204,7 +206,13 @@ void PrintAgenda(const CivilDate& month, std::optional<int> onlyDay)
     const MonthLayout layout = MonthLayout::Of(first);
     const MonthCells cells = EvaluateMonth(TaskList, first);
     MonthView view(cells);
-    ApplyCheckMarks(view, ReadCheckMarks(DataPath(CheckFileName(first))));
+    // A month whose ticks cannot be read is not shown as a month without ticks.
+    std::string unreadable;
+    const std::vector<CheckMarkRecord> ticks
+        = ReadCheckMarks(DataPath(CheckFileName(first)), &unreadable);
+    if (!unreadable.empty())
+        throw RunError { "cannot read the ticks " + unreadable };
+    ApplyCheckMarks(view, ticks);
 
     Output out;
     for (int day = onlyDay.value_or(1), last = onlyDay.value_or(layout.daysInMonth); day <= last;

@@ -177,6 +177,10 @@ TEST_F(Cli, BadInputIsOneLineOnStderrAndStatusTwo)
 TEST_F(Cli, AFileOrFolderThatCannotBeReadOrOutputThatCannotBeWrittenIsToldWithItsReason)
 {
     WriteTasks("Default", { EveryDayTask("Stretch", 7) });
+    const auto memo = folder / "memo.rtf";
+    WriteBytes(memo, std::vector<unsigned char>(100'000, 'x'));
+    // A month whose ticks cannot be read: not shown as a month without ticks.
+    std::filesystem::create_directory(folder / "Data" / "Default-CK04012008.cks");
     struct Case {
         std::string arguments;
         std::string stdoutFile;
@@ -186,6 +190,11 @@ TEST_F(Cli, AFileOrFolderThatCannotBeReadOrOutputThatCannotBeWrittenIsToldWithIt
         { InFolder() + "tasks", "/dev/full", "cannot write the output: No space left on device" },
         { InFolder() + "month 2008-03", "/dev/full", "cannot write the output: No space left" },
         { "--help", "/dev/full", "cannot write the output: No space left on device" },
+        { "memo-file '" + memo.string() + "'", "/dev/full",
+            "cannot write the output: No space left on device" },
+        { InFolder() + "month 2008-04", "",
+            "cannot read the ticks " + (folder / "Data" / "Default-CK04012008.cks").string()
+                + ": Is a directory" },
         { "--folder '" + (folder / "absent").string() + "' tasks", "",
             "absent: No such file or directory" },
         { "--folder '" + (folder / "Data" / "Default-tasks.tsk").string() + "' tasks", "",
