@@ -3,9 +3,6 @@
 #include "core/workspace/Workspace.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tallowin {
 
@@ -25,30 +22,6 @@ namespace {
             return b;
         }
     }
-
-    std::string CannotOpen(const std::filesystem::path& path, int errorNumber)
-    {
-        return "Cannot open file " + FileResult::Failure(path, errorNumber).error;
-    }
-
-    class FileDescriptor {
-    public:
-        explicit FileDescriptor(int fd)
-            : fd_(fd)
-        {
-        }
-        ~FileDescriptor()
-        {
-            if (fd_ >= 0)
-                ::close(fd_);
-        }
-        FileDescriptor(const FileDescriptor&) = delete;
-        FileDescriptor& operator=(const FileDescriptor&) = delete;
-        int get() const { return fd_; }
-
-    private:
-        int fd_;
-    };
 } // namespace
 
 std::filesystem::path NamesFilePath()
@@ -93,36 +66,18 @@ std::vector<unsigned char> EncodeNames(const NameList& names)
 NamesReadResult ReadNamesFile(const std::filesystem::path& path)
 {
     NamesReadResult result;
-    const auto fail = [&](int errorNumber) {
-        result.ok = false;
-        result.error = CannotOpen(path, errorNumber);
+    const ReadResult read = ReadFileWhole(path, MaxNamesFileSize);
+    if (read.state == InputFile::State::Open && !read.more) {
+        result.names = ParseNames(read.bytes);
         return result;
-    };
-    // Without blocking: a FIFO in its place must not hang the program.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
-        return fail(errno);
-    struct stat st { };
-    if (::fstat(file.get(), &st) != 0)
-        return fail(errno);
-    if (!S_ISREG(st.st_mode))
-        return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    std::vector<unsigned char> bytes;
-    unsigned char block[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), block, sizeof block);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + static_cast<std::size_t>(n) > MaxNamesFileSize)
-            return fail(EFBIG);
-        bytes.insert(bytes.end(), block, block + n);
     }
-    result.names = ParseNames(bytes);
+    std::string why = read.error;
+    if (read.state == InputFile::State::Missing)
+        why = FileResult::Failure(path, ENOENT).error;
+    else if (read.more)
+        why = FileResult::Failure(path, EFBIG).error;
+    result.ok = false;
+    result.error = "Cannot open file " + why;
     return result;
 }
 
