@@ -170,6 +170,9 @@ TEST_F(CheckMarks, EachRecordTicksTheFirstItemWithItsIdWhetherACellHasFewRecords
     for (const std::int32_t id : { 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 5 })
         many.push_back({ 6, id });
 
+    ASSERT_LT(few.size(), static_cast<std::size_t>(CheckMarksIndexedFrom));
+    ASSERT_GE(many.size(), static_cast<std::size_t>(CheckMarksIndexedFrom));
+
     CellLists fewTicked = Draw(march2008);
     ApplyCheckMarks(fewTicked, few);
     EXPECT_EQ(Ticked(fewTicked),

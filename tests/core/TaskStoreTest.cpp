@@ -16,6 +16,7 @@ protected:
     void TearDown() override
     {
         ResetTaskListForTesting();
+        UseNodePoolForTesting(std::nullopt);
         SetWriteFailureAfterForTesting(std::nullopt);
     }
 
@@ -267,4 +268,39 @@ TEST_F(TaskStore, AFreeIdIsTheWantedOneOrTheNextNumberNoTaskCarries)
     EXPECT_EQ(FreeTaskId(1'200'000'000), 1'200'000'002);
     EXPECT_EQ(FreeTaskId(1'200'000'003), 1'200'000'004);
     EXPECT_EQ(FreeTaskId(INT32_MAX), INT32_MIN) << "wraps instead of overflowing";
+}
+
+TEST_F(TaskStore, NodesFromThePoolOrTheHeapHoldTheSameCalendar)
+{
+    // Every build but the sanitizers' takes nodes from the pool; both sources run here, so the
+    // sanitizers check the pool's code as well. Ten thousand tasks make the pool grow from small
+    // blocks to one in huge pages.
+    std::vector<TaskRecord> tasks;
+    for (std::int32_t id = 1; id <= 10'000; ++id)
+        tasks.push_back(MakeTask(id, "Task " + std::to_string(id), id, id + 7,
+            static_cast<OccurrenceKind>(id % 6), static_cast<std::uint8_t>(id % 128)));
+    std::vector<std::int32_t> expectedIds;
+    for (std::int32_t id = 1; id <= 10'000; ++id)
+        if (id != 1 && id != 5'000)
+            expectedIds.push_back(id);
+    expectedIds.push_back(20'000);
+
+    for (const bool pool : { true, false }) {
+        SCOPED_TRACE(pool ? "pool" : "heap");
+        UseNodePoolForTesting(pool);
+        WriteTaskFile(file, tasks);
+        ASSERT_EQ(LoadTasks(file), TaskList);
+        RemoveTask(FindTask(5'000));
+        RemoveTask(FindTask(1));
+        AppendTask(MakeTask(20'000, "Appended after two left", 3, 3, OccurrenceKind::Once));
+        EXPECT_EQ(IdsInOrder(), expectedIds);
+        ASSERT_TRUE(SaveTasks(file));
+        const std::vector<TaskRecord> saved = ReadTaskFile(file);
+        ASSERT_EQ(saved.size(), expectedIds.size());
+        EXPECT_EQ(saved[4'997].Name(), "Task 4999");
+        EXPECT_EQ(saved[4'998].Name(), "Task 5001");
+        EXPECT_EQ(saved.back().Name(), "Appended after two left");
+        EXPECT_THROW(UseNodePoolForTesting(!pool), std::logic_error) << "nodes live";
+        ResetTaskListForTesting();
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "core/store/Calenderclasses.h"
 #include "core/store/Occurrence.h"
+#include "ui/month/ItemCache.h"
 #include "ui/support/MainFormFixture.h"
 
 #include <QFrame>
@@ -99,6 +100,22 @@ namespace {
         TaskList = second;
         ShowMonthOf(2007, 8);
         EXPECT_EQ(Items(cell21).front(), QStringLiteral("Dentist            id42"));
+    }
+
+    TEST(ItemCacheTest, ShouldKeepATasksItemUntilItsNameOrIdChanges)
+    {
+        cTask* task = AppendTask(EveryDayTask("Walk the dog", 1));
+        ItemCache cache;
+        const CheckListItem first = cache.Of(task);
+        EXPECT_EQ(first.text, QStringLiteral("Walk the dog            id1"));
+        EXPECT_EQ(cache.Of(task).text.constData(), first.text.constData()) << "kept";
+        task->record.SetName("Walk the cat");
+        const CheckListItem renamed = cache.Of(task);
+        EXPECT_EQ(renamed.text, QStringLiteral("Walk the cat            id1"));
+        task->record.id = 2;
+        EXPECT_EQ(cache.Of(task).text, QStringLiteral("Walk the cat            id2"));
+        EXPECT_EQ(cache.Of(task).taskId, 2);
+        ResetTaskListForTesting();
     }
 
     TEST_F(MonthGridTest, ShouldShowATasksNewNameAndIdAtTheNextDrawing)

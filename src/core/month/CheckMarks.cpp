@@ -55,7 +55,8 @@ void ApplyCheckMarks(CellListsView& lists, std::span<const CheckMarkRecord> reco
 {
     // A cell with a few records is searched from its first item for each; a cell with many
     // has its ids indexed once (first item wins), so a whole file applies in linear time.
-    constexpr int indexFrom = 8;
+    // Justified by bench_core ApplyEveryTick (many per cell) and bench_ui BM_NavigateAndPaint
+    // (one per cell).
     std::array<int, CellCount> recordsOfCell {};
     for (const CheckMarkRecord& r : records)
         if (r.cell >= 0 && r.cell < CellCount)
@@ -68,7 +69,7 @@ void ApplyCheckMarks(CellListsView& lists, std::span<const CheckMarkRecord> reco
             continue;
         const auto cell = static_cast<std::size_t>(r.cell);
         const int count = lists.ItemCount(r.cell);
-        if (recordsOfCell[cell] < indexFrom) {
+        if (recordsOfCell[cell] < CheckMarksIndexedFrom) {
             for (int item = 0; item < count; ++item) {
                 if (lists.TaskId(r.cell, item) == r.taskId) {
                     lists.SetChecked(r.cell, item, true);

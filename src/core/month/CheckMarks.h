@@ -47,6 +47,9 @@ std::vector<CheckMarkRecord> CollectCheckMarks(const CellListsView& lists);
 // Ticks, for each record, the first item of its cell carrying its id. Records whose cell
 // lies outside 0..36 or whose id is in no item of the cell have no effect.
 void ApplyCheckMarks(CellListsView& lists, std::span<const CheckMarkRecord> records);
+// A cell with fewer records than this is searched item by item for each; one with more has
+// its items' ids indexed once.
+inline constexpr int CheckMarksIndexedFrom = 8;
 
 // Reads a month's file; a missing file is no records. `error` tells why a file that is
 // there could not be read (then there are no records either).

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <sys/mman.h>
 #include <unordered_set>
 #include <vector>
@@ -21,12 +22,11 @@ cTask* TaskList = nullptr;
 #endif
 #endif
 
-#ifndef TALLOWIN_PLAIN_NODES
 namespace {
     // Hands out node-sized slots from growing blocks and takes them back on a free list.
     // Blocks live until the process ends; large ones are asked for in huge pages, since a
     // large calendar would otherwise spend most of its loading time in page faults.
-    // Sanitizer builds use the plain heap instead, so that a use of a freed node is caught.
+    // Justified by bench_core Load and LoadAndEvaluate at 100k tasks.
     class NodePool {
     public:
         void* Take()
@@ -86,26 +86,41 @@ namespace {
         static NodePool pool;
         return pool;
     }
-} // namespace
+
+    // Sanitizer builds take nodes from the plain heap, so that a use of a freed node is caught;
+    // a test switches the pool on there to have its own code checked.
+#ifdef TALLOWIN_PLAIN_NODES
+    constexpr bool PoolByDefault = false;
+#else
+    constexpr bool PoolByDefault = true;
 #endif
+    bool nodesFromPool = PoolByDefault;
+    std::size_t liveNodes = 0;
+} // namespace
 
 void* cTask::operator new(std::size_t size)
 {
-#ifdef TALLOWIN_PLAIN_NODES
-    return ::operator new(size);
-#else
-    return size == sizeof(cTask) ? Pool().Take() : ::operator new(size);
-#endif
+    void* node = nodesFromPool && size == sizeof(cTask) ? Pool().Take() : ::operator new(size);
+    ++liveNodes;
+    return node;
 }
 
-void cTask::operator delete(void* node) noexcept
+void cTask::operator delete(void* node, std::size_t size) noexcept
 {
-#ifdef TALLOWIN_PLAIN_NODES
-    ::operator delete(node);
-#else
-    if (node)
+    if (!node)
+        return;
+    --liveNodes;
+    if (nodesFromPool && size == sizeof(cTask))
         Pool().Return(node);
-#endif
+    else
+        ::operator delete(node);
+}
+
+void UseNodePoolForTesting(std::optional<bool> on)
+{
+    if (liveNodes != 0)
+        throw std::logic_error("the node source changes only while no task node lives");
+    nodesFromPool = on.value_or(PoolByDefault);
 }
 
 cTask::cTask(const TaskRecord& source, cTask* listNode)

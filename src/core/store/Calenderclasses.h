@@ -9,6 +9,7 @@
 #include "core/store/TaskRecord.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,7 @@ struct cTask {
 
     // Nodes come from a pool: loading a large calendar is thousands of allocations.
     static void* operator new(std::size_t size);
-    static void operator delete(void* node) noexcept;
+    static void operator delete(void* node, std::size_t size) noexcept;
 
     cTask* prev = nullptr;
     cTask* next = nullptr;
@@ -84,5 +85,8 @@ FileResult SaveTasks(const std::filesystem::path& path);
 
 // Frees the list and forgets it; for tests.
 void ResetTaskListForTesting();
+// Takes nodes from the pool (true) or the plain heap (false); none restores the build's own
+// choice, the heap under the sanitizers and the pool elsewhere. Only while no node lives.
+void UseNodePoolForTesting(std::optional<bool> on);
 
 } // namespace tallowin

@@ -1,5 +1,6 @@
 // The items of the tasks in the day cells, kept from one drawing to the next: a task shows on
 // many days and in month after month, and its item changes only with its name or id.
+// Justified by bench_ui BM_ShowMonth and BM_NavigateAndPaint at 10k and 100k tasks.
 #pragma once
 
 #include "ui/month/CheckListBox.h"

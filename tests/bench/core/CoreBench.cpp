@@ -1,6 +1,7 @@
-// Loading a calendar and evaluating a month at 1k, 10k and 100k tasks, beside the floor:
-// reading the file's bytes and running 31 plain rule checks per task.
+// Loading a calendar, evaluating a month and restoring its ticks at 1k, 10k and 100k tasks,
+// beside the floor: reading the file's bytes and running 31 plain rule checks per task.
 #include "bench/core/TaskMix.h"
+#include "core/month/CheckMarks.h"
 #include "core/month/MonthLayout.h"
 #include "core/store/Calenderclasses.h"
 #include "core/workspace/Workspace.h"
@@ -100,6 +101,23 @@ void LoadAndEvaluate(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// Restoring the ticks of a month in which every item of every day is ticked: the cells hold
+// hundreds to thousands of items at 10k and 100k tasks, each with its record.
+void ApplyEveryTick(benchmark::State& state)
+{
+    LoadTasks(TaskFile(static_cast<int>(state.range(0))));
+    CellLists lists;
+    const MonthCells cells = EvaluateMonth(TaskList, Month);
+    for (std::size_t c = 0; c < cells.size(); ++c)
+        for (const cTask* t : cells[c])
+            lists.cells[c].push_back({ ItemText(t->record), true });
+    const std::vector<CheckMarkRecord> records = CollectCheckMarks(lists);
+    for (auto _ : state)
+        ApplyCheckMarks(lists, records);
+    TaskList = FreeTasks(TaskList);
+    state.SetComplexityN(state.range(0));
+}
+
 // The terminal companion as a whole process, output discarded.
 void CliMonth(benchmark::State& state)
 {
@@ -135,6 +153,7 @@ BENCHMARK(Floor) TALLOWIN_SIZES;
 BENCHMARK(Load) TALLOWIN_SIZES;
 BENCHMARK(EvaluateOneMonth) TALLOWIN_SIZES;
 BENCHMARK(LoadAndEvaluate) TALLOWIN_SIZES;
+BENCHMARK(ApplyEveryTick) TALLOWIN_SIZES;
 BENCHMARK(CliMonth) TALLOWIN_SIZES;
 
 BENCHMARK_MAIN();
