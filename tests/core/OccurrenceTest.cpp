@@ -99,20 +99,6 @@ TEST(Occurrence, EachKindOccursOnItsListedDates)
         { "first Thursday of November",
             MakeTask(1, "OnThe", D(2007, 11, 1), D(2007, 11, 30), K::OnThe, 0, 1, 5),
             D(2007, 11, 1), D(2007, 11, 30), { D(2007, 11, 1) } },
-        // September 2007 begins on a Saturday: its Fridays are the 7th, 14th, 21st and 28th,
-        // the last day of each week of the month.
-        { "first Friday on the 7th",
-            MakeTask(1, "OnThe", D(2007, 9, 1), D(2007, 9, 30), K::OnThe, 0, 1, 6),
-            D(2007, 9, 1), D(2007, 9, 30), { D(2007, 9, 7) } },
-        { "second Friday on the 14th",
-            MakeTask(1, "OnThe", D(2007, 9, 1), D(2007, 9, 30), K::OnThe, 0, 2, 6),
-            D(2007, 9, 1), D(2007, 9, 30), { D(2007, 9, 14) } },
-        { "third Friday on the 21st",
-            MakeTask(1, "OnThe", D(2007, 9, 1), D(2007, 9, 30), K::OnThe, 0, 3, 6),
-            D(2007, 9, 1), D(2007, 9, 30), { D(2007, 9, 21) } },
-        { "fourth Friday on the 28th",
-            MakeTask(1, "OnThe", D(2007, 9, 1), D(2007, 9, 30), K::OnThe, 0, 4, 6),
-            D(2007, 9, 1), D(2007, 9, 30), { D(2007, 9, 28) } },
         { "second Monday of a month beginning on a Monday",
             MakeTask(1, "OnThe", D(2007, 10, 1), D(2007, 10, 31), K::OnThe, 0, 2, 2),
             D(2007, 10, 1), D(2007, 10, 31), { D(2007, 10, 8) } },
@@ -131,6 +117,16 @@ TEST(Occurrence, EachKindOccursOnItsListedDates)
     };
     for (const RuleCase& c : cases)
         EXPECT_EQ(Occurrences(c.task, c.from, c.to), c.expected) << c.what;
+
+    // September 2007 begins on a Saturday: its n-th Friday is the 7n-th, the last day of the
+    // month's n-th week.
+    for (int n = 1; n <= 4; ++n) {
+        const TaskRecord friday = MakeTask(
+            1, "OnThe", D(2007, 9, 1), D(2007, 9, 30), K::OnThe, 0, static_cast<std::int8_t>(n), 6);
+        EXPECT_EQ(Occurrences(friday, D(2007, 9, 1), D(2007, 9, 30)),
+            std::vector<DayNumber> { D(2007, 9, 7 * n) })
+            << "Friday number " << n;
+    }
 }
 
 TEST(Occurrence, UnknownKindsNeverOccur)
