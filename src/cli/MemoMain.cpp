@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     QGuiApplication app(appArgc, argv);
 
     QTextDocument document;
+    document.setDefaultFont(tallowin::MemoDefaultFont()); // as the memo windows show it
     const tallowin::RtfReadResult read = tallowin::LoadRtfFile(argv[2], document);
     if (!read) {
         std::fprintf(stderr, "tallowin-cli: %s\n", read.message.toUtf8().constData());
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
     const std::string_view format = argv[1];
     QByteArray out;
     if (format == "text")
-        out = document.toPlainText().toUtf8() + '\n';
+        out = document.toPlainText().remove(QChar::ObjectReplacementCharacter).toUtf8() + '\n';
     else if (format == "html")
         out = document.toHtml().toUtf8() + '\n';
     else

@@ -7,12 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
+#include <QWidget>
+#include <algorithm>
 #include <span>
 
 namespace tallowin {
@@ -98,28 +99,33 @@ namespace {
     }
 } // namespace
 
-bool PrintImage(const QImage& image, QPaintDevice& device)
+bool PrintWidget(QWidget& widget, QPaintDevice& device)
 {
     QPainter painter;
-    if (image.isNull() || !painter.begin(&device))
+    if (widget.width() <= 0 || widget.height() <= 0 || !painter.begin(&device))
         return false;
-    const QRect page = painter.viewport();
-    const QSize scaled = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    const QRectF page = painter.viewport();
+    const double scale = std::min({ double(device.logicalDpiX()) / widget.logicalDpiX(),
+        page.width() / widget.width(), page.height() / widget.height() });
+    painter.translate(page.x() + (page.width() - widget.width() * scale) / 2,
+        page.y() + (page.height() - widget.height() * scale) / 2);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(page.topLeft(), scaled), image);
+    widget.render(
+        &painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return painter.end();
 }
 
-QByteArray ImageToPdf(const QImage& image, const QString& title)
+QByteArray WidgetToPdf(QWidget& widget, const QString& title)
 {
     return PaintedPdf(
-        [&image](QPagedPaintDevice& device) { return PrintImage(image, device); }, title);
+        [&widget](QPagedPaintDevice& device) { return PrintWidget(widget, device); }, title);
 }
 
-void PrintOnDefaultPrinter(QWidget* owner, const QImage& image, const QString& title)
+void PrintOnDefaultPrinter(QWidget* owner, QWidget& widget, const QString& title)
 {
     PrintWith(
-        owner, [&image](QPagedPaintDevice& device) { return PrintImage(image, device); }, title);
+        owner, [&widget](QPagedPaintDevice& device) { return PrintWidget(widget, device); }, title);
 }
 
 void PrintDocumentOnDefaultPrinter(

@@ -1,5 +1,6 @@
-// Printing a window's image or a memo's rich text: on the system's default printer without a
-// dialog, or, where no printer is installed, into a PDF file the user chooses.
+// Printing a window or a memo's rich text: on the system's default printer without a dialog,
+// or, where no printer is installed, into a PDF file the user chooses. A window is drawn anew
+// at the printer's resolution, so its text and lines print sharp.
 #pragma once
 
 #include <QByteArray>
@@ -7,23 +8,23 @@
 #include <functional>
 #include <optional>
 
-class QImage;
 class QPaintDevice;
 class QTextDocument;
 class QWidget;
 
 namespace tallowin {
 
-// Paints `image` on `device` (a printer's page), scaled in proportion to fit its printable
-// area, from its top left corner. False when the device could not be painted on.
-bool PrintImage(const QImage& image, QPaintDevice& device);
+// Draws `widget` on `device` (a printer's page) scaled in proportion to the device's
+// resolution, so that it has the size it has on screen, or smaller to fit the page, and centred
+// on the page. False when the device could not be painted on.
+bool PrintWidget(QWidget& widget, QPaintDevice& device);
 
-// `image` as a one-page PDF document titled `title`.
-QByteArray ImageToPdf(const QImage& image, const QString& title);
+// `widget` printed as a one-page PDF document titled `title`.
+QByteArray WidgetToPdf(QWidget& widget, const QString& title);
 
-// Prints `image` on the default printer. Where there is none, tells the user so and offers to
+// Prints `widget` on the default printer. Where there is none, tells the user so and offers to
 // save a PDF file instead; every failure is reported in a box owned by `owner`.
-void PrintOnDefaultPrinter(QWidget* owner, const QImage& image, const QString& title);
+void PrintOnDefaultPrinter(QWidget* owner, QWidget& widget, const QString& title);
 
 // Prints the rich text of `document`, page after page, as one job titled `title`; without a
 // printer, as PrintOnDefaultPrinter.

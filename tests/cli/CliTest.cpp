@@ -273,3 +273,21 @@ TEST_F(Cli, MemoRefusesWhatItCannotShow)
     EXPECT_EQ(Run("memo-file '" + (output / "plain.txt").string() + "'").out, "Just text\n")
         << "a file that is not RTF is its plain text";
 }
+
+TEST_F(Cli, MemoFileGivesTextWithoutAFontTheMemosDefaultFont)
+{
+    // Plain text, and RTF without a font table: "MS Sans Serif", as the windows show them;
+    // plain text in 8 points, RTF in its own default size.
+    WriteBytes(output / "plain.txt", { 'J', 'u', 's', 't' });
+    const std::string rtf = "{\\rtf1 Bare}";
+    WriteBytes(output / "bare.rtf", std::vector<unsigned char>(rtf.begin(), rtf.end()));
+    for (const char* file : { "plain.txt", "bare.rtf" }) {
+        const Outcome o = Run("memo-file '" + (output / file).string() + "' --format rtf");
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.out.find("{\\f0\\fnil\\fcharset0 MS Sans Serif;}"), std::string::npos)
+            << file << ": " << o.out;
+        EXPECT_NE(
+            o.out.find(file == std::string("plain.txt") ? "\\fs16 " : "\\fs24 "), std::string::npos)
+            << file << ": " << o.out;
+    }
+}

@@ -1,8 +1,9 @@
-// Printing an image: one page, scaled in proportion to the page.
+// Printing a window: drawn anew on one page, as large as on screen at the page's resolution (or
+// smaller, to fit), centred on the page.
 #include "platform/Printing.h"
 
 #include <QImage>
-#include <QPainter>
+#include <QLabel>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -13,16 +14,6 @@ namespace {
     {
         return static_cast<int>(QString::fromLatin1(pdf).count(
             QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
-    }
-
-    TEST(PrintingTest, ShouldPutTheImageOnOnePage)
-    {
-        QImage image(731, 632, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        const QByteArray pdf = ImageToPdf(image, QStringLiteral("Tallowin - Default"));
-        EXPECT_TRUE(pdf.startsWith("%PDF-"));
-        EXPECT_EQ(PageCount(pdf), 1);
-        EXPECT_TRUE(pdf.contains("/Subtype /Image"));
     }
 
     // The bounding box of the black pixels of a page.
@@ -36,26 +27,49 @@ namespace {
         return area;
     }
 
-    TEST(PrintingTest, ShouldScaleTheImageInProportionToFitThePage)
+    // A page of 1000 x 1000 dots at twice the screen's resolution.
+    QImage Page(const QWidget& widget)
     {
-        QImage wide(800, 200, QImage::Format_RGB32);
-        wide.fill(Qt::black);
-        QImage page(500, 700, QImage::Format_RGB32);
+        QImage page(1000, 1000, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(2 * widget.logicalDpiX() / 0.0254);
+        page.setDotsPerMeterX(dotsPerMeter);
+        page.setDotsPerMeterY(dotsPerMeter);
         page.fill(Qt::white);
-        ASSERT_TRUE(PrintImage(wide, page));
-        EXPECT_EQ(BlackArea(page), QRect(0, 0, 500, 125));
-
-        QImage tall(100, 400, QImage::Format_RGB32);
-        tall.fill(Qt::black);
-        page.fill(Qt::white);
-        ASSERT_TRUE(PrintImage(tall, page));
-        EXPECT_EQ(BlackArea(page), QRect(0, 0, 175, 700));
+        return page;
     }
 
-    TEST(PrintingTest, ShouldRefuseAnEmptyImage)
+    TEST(PrintingTest, ShouldDrawTheWidgetInProportionToThePagesResolutionCentred)
     {
+        QWidget widget;
+        widget.setAutoFillBackground(true);
+        widget.setPalette(QPalette(Qt::black));
+        widget.resize(100, 50);
+        QImage page = Page(widget);
+        ASSERT_TRUE(PrintWidget(widget, page));
+        EXPECT_EQ(BlackArea(page), QRect(400, 450, 200, 100));
+
+        widget.resize(4000, 1000); // too large for the page: as large as fits
+        page = Page(widget);
+        ASSERT_TRUE(PrintWidget(widget, page));
+        EXPECT_EQ(BlackArea(page), QRect(0, 375, 1000, 250));
+    }
+
+    TEST(PrintingTest, ShouldPutTheWidgetOnOnePdfPageWithItsTextAsText)
+    {
+        QLabel label(QStringLiteral("Printed as text"));
+        label.resize(731, 632);
+        const QByteArray pdf = WidgetToPdf(label, QStringLiteral("Tallowin - Default"));
+        EXPECT_TRUE(pdf.startsWith("%PDF-"));
+        EXPECT_EQ(PageCount(pdf), 1);
+        EXPECT_FALSE(pdf.contains("/Subtype /Image")) << "no picture of the window";
+    }
+
+    TEST(PrintingTest, ShouldRefuseAnEmptyWidget)
+    {
+        QWidget empty;
+        empty.resize(0, 0);
         QImage page(50, 50, QImage::Format_RGB32);
-        EXPECT_FALSE(PrintImage(QImage(), page));
+        EXPECT_FALSE(PrintWidget(empty, page));
     }
 
 } // namespace

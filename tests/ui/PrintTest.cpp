@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace tallowin::testing {
@@ -18,7 +19,9 @@ namespace {
             MainFormTest::SetUp();
             SetDefaultPrinterForTesting(QString());
             SetPdfPathChooserForTesting([this](QWidget*) { return pdfPath; });
+            WriteTaskFile({ EveryDayTask("Piano lesson", 1187654321) });
             OpenForm();
+            ShowMonthOf(2008, 3);
         }
         void TearDown() override
         {
@@ -52,7 +55,14 @@ namespace {
         const QString bytes = QString::fromLatin1(pdf.readAll());
         EXPECT_TRUE(bytes.startsWith(QStringLiteral("%PDF-")));
         EXPECT_EQ(bytes.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 1);
-        EXPECT_TRUE(bytes.contains(QStringLiteral("/Subtype /Image")));
+
+        // Drawn at the page's resolution, the text is text: a PDF reader finds it.
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), { pdfPath, QStringLiteral("-") });
+        ASSERT_TRUE(pdftotext.waitForFinished(30000)) << "pdftotext (poppler-utils) did not run";
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QStringLiteral("March - 2008"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Piano lesson"))) << text.toStdString();
     }
 
     TEST_F(PrintTest, ShouldWriteNothingWhenTheUserDeclinesThePdf)

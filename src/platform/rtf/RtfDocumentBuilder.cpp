@@ -1,10 +1,13 @@
 #include "platform/rtf/RtfDocumentBuilder.h"
 
+#include "platform/rtf/RtfReader.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 #include <array>
+#include <optional>
 
 namespace tallowin::rtf {
 
@@ -41,18 +44,26 @@ namespace {
         }
     }
 
+    // Everything is inserted inside one edit block: a QTextCursor outside one lays the
+    // paragraph out again after every insert, which makes loading quadratic in its runs.
     class Builder {
     public:
         Builder(const DocumentModel& model, QTextDocument& document)
             : model_(model)
             , cursor_(&document)
         {
+            cursor_.beginEditBlock();
         }
+        ~Builder() { cursor_.endEditBlock(); }
+        Builder(const Builder&) = delete;
+        Builder& operator=(const Builder&) = delete;
 
         void AddParagraph(const Paragraph& paragraph, bool first);
 
     private:
         const QTextCharFormat& QtFormat(const CharFormat& format);
+        std::optional<QColor> ColorAt(int index) const;
+        void AddRun(const Run& run);
         void JoinList(const Paragraph& paragraph);
 
         const DocumentModel& model_;
@@ -68,7 +79,10 @@ namespace {
     {
         QTextBlockFormat blockFormat;
         blockFormat.setAlignment(QtAlignment(paragraph.alignment));
-        const QTextCharFormat markFormat = QtFormat(paragraph.markFormat);
+        CharFormat mark = paragraph.markFormat; // a paragraph mark is no link and not hidden
+        mark.link = -1;
+        mark.hidden = false;
+        const QTextCharFormat markFormat = QtFormat(mark);
         if (first) {
             cursor_.setBlockFormat(blockFormat);
             cursor_.setBlockCharFormat(markFormat);
@@ -77,7 +91,27 @@ namespace {
         }
         JoinList(paragraph);
         for (const Run& run : paragraph.runs)
+            AddRun(run);
+    }
+
+    void Builder::AddRun(const Run& run)
+    {
+        if (!run.format.hidden) {
             cursor_.insertText(run.text, QtFormat(run.format));
+            return;
+        }
+        QTextCharFormat hidden = QtFormat(run.format);
+        hidden.setObjectType(HiddenTextObject);
+        hidden.setProperty(HiddenTextProperty, run.text);
+        cursor_.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
+    }
+
+    std::optional<QColor> Builder::ColorAt(int index) const
+    {
+        const auto at = static_cast<std::size_t>(index);
+        if (index <= 0 || at >= model_.colors.size() || !model_.colors[at])
+            return std::nullopt;
+        return QColor(*model_.colors[at]);
     }
 
     // Consecutive list paragraphs of one kind and level form one QTextList.
@@ -117,6 +151,22 @@ namespace {
         const auto index = static_cast<std::size_t>(format.color);
         if (index < model_.colors.size() && model_.colors[index])
             qt.setForeground(QColor(*model_.colors[index]));
+        if (const auto background = ColorAt(format.background))
+            qt.setBackground(*background);
+        if (format.position != VerticalPosition::Normal)
+            qt.setVerticalAlignment(format.position == VerticalPosition::Super
+                    ? QTextCharFormat::AlignSuperScript
+                    : QTextCharFormat::AlignSubScript);
+        const auto link = static_cast<std::size_t>(format.link);
+        if (format.link >= 0 && link < model_.links.size()) {
+            qt.setAnchor(true);
+            qt.setAnchorHref(model_.links[link]);
+            // A link without a colour of its own looks like one.
+            if (!qt.hasProperty(QTextFormat::ForegroundBrush)) {
+                qt.setForeground(QColor(Qt::blue));
+                qt.setFontUnderline(true);
+            }
+        }
         lastFormat_ = format;
         lastQtFormat_ = qt;
         haveLast_ = true;
@@ -129,11 +179,13 @@ void BuildDocument(const DocumentModel& model, QTextDocument& document)
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
-    Builder builder(model, document);
-    bool first = true;
-    for (const Paragraph& paragraph : model.paragraphs) {
-        builder.AddParagraph(paragraph, first);
-        first = false;
+    {
+        Builder builder(model, document);
+        bool first = true;
+        for (const Paragraph& paragraph : model.paragraphs) {
+            builder.AddParagraph(paragraph, first);
+            first = false;
+        }
     }
     document.setUndoRedoEnabled(undo);
 }

@@ -17,6 +17,11 @@ namespace {
     }
 } // namespace
 
+QFont MemoDefaultFont()
+{
+    return QFont(QStringLiteral("MS Sans Serif"), 8);
+}
+
 RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into)
 {
     const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(PathText(path));

@@ -4,12 +4,17 @@
 
 #include "platform/rtf/RtfReader.h"
 
+#include <QFont>
 #include <QString>
 #include <filesystem>
 
 class QTextDocument;
 
 namespace tallowin {
+
+// A memo's default font, for text without a font or size of its own: "MS Sans Serif" at 8
+// points, the memo windows' font.
+QFont MemoDefaultFont();
 
 struct RtfSaveResult {
     bool ok = true;

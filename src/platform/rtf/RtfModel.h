@@ -10,6 +10,8 @@
 
 namespace tallowin::rtf {
 
+enum class VerticalPosition { Normal, Super, Sub };
+
 struct CharFormat {
     int font = -1; // number in the font table; -1: the document's default font
     int halfPoints = 24; // \fs: size in half points
@@ -18,6 +20,10 @@ struct CharFormat {
     bool underline = false;
     bool strike = false;
     int color = 0; // index in the colour table; 0: the automatic colour
+    int background = 0; // \highlight, \cb, \chcbpat: index in the colour table; 0: none
+    VerticalPosition position = VerticalPosition::Normal;
+    int link = -1; // index in DocumentModel::links; -1: not part of a link
+    bool hidden = false; // \v
 
     bool operator==(const CharFormat&) const = default;
 };
@@ -48,6 +54,7 @@ struct DocumentModel {
     std::map<int, Font> fonts;
     int defaultFont = 0;
     std::vector<std::optional<QRgb>> colors; // std::nullopt: the automatic colour
+    std::vector<QString> links; // the addresses of HYPERLINK fields
 };
 
 } // namespace tallowin::rtf

@@ -5,6 +5,7 @@
 #include "platform/rtf/RtfWords.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,7 @@ namespace {
         FontTable,
         ColorTable,
         Pn,
+        FieldInstruction,
         ListTable,
         List,
         ListLevel,
@@ -32,21 +34,104 @@ namespace {
         int level = 0; // \ilvl
     };
 
+    // Associated character formatting (\af, \afs, \ab, \ai) is kept for each kind of text
+    // apart: given after \rtlch it is that of right-to-left (complex-script) text, after \dbch
+    // that of double-byte (East Asian) text, after \hich that of high-ANSI text. Text of such a
+    // kind takes it where it was given, and the regular formatting elsewhere.
+    enum TextKind { LowAnsiText, HighAnsiText, DoubleByteText, ComplexText, TextKinds };
+
+    struct Associated {
+        std::optional<int> font;
+        std::optional<int> halfPoints;
+        std::optional<bool> bold;
+        std::optional<bool> italic;
+    };
+
     struct GroupState {
-        CharFormat chars;
+        CharFormat chars; // the regular formatting
+        std::array<Associated, TextKinds> associated {};
+        TextKind charKind = LowAnsiText; // \loch, \hich, \dbch
+        bool rightToLeft = false; // \rtlch, \ltrch
         ParagraphState paragraph;
         Destination destination = Destination::Text;
         int unicodeSkip = 1; // \uc: fallback characters after each \u
+        int fieldLink = -1; // in a \field group: the link its instruction gave, if any
+
+        TextKind Kind() const { return rightToLeft ? ComplexText : charKind; }
+        // Where \a words go: what was last named, right-to-left text without a name.
+        TextKind AssociatedKind() const { return Kind() == LowAnsiText ? ComplexText : Kind(); }
+        CharFormat Effective() const
+        {
+            CharFormat format = chars;
+            if (Kind() == LowAnsiText)
+                return format;
+            const Associated& a = associated[Kind()];
+            format.font = a.font.value_or(format.font);
+            format.halfPoints = a.halfPoints.value_or(format.halfPoints);
+            format.bold = a.bold.value_or(format.bold);
+            format.italic = a.italic.value_or(format.italic);
+            return format;
+        }
     };
 
     // \fs is kept between 1 and 1638 points, the rich-edit control's own range.
+    constexpr int MinHalfPoints = 2;
     constexpr int MaxHalfPoints = 3276;
+    constexpr int DefaultHalfPoints = CharFormat {}.halfPoints;
     constexpr int MaxUnicodeSkip = 255;
     constexpr int MaxListLevel = 8;
 
     int Clamp(int value, int low, int high)
     {
         return std::clamp(value, low, high);
+    }
+
+    int HalfPoints(int parameter)
+    {
+        return parameter <= 0 ? DefaultHalfPoints : Clamp(parameter, MinHalfPoints, MaxHalfPoints);
+    }
+
+    // The address of a HYPERLINK field instruction: HYPERLINK "address" or HYPERLINK address,
+    // or a bookmark in the document with \l "name". Other switches and their arguments are
+    // skipped. Empty for any other field.
+    QString LinkOfInstruction(const QString& instruction)
+    {
+        const QString text = instruction.trimmed();
+        if (!text.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
+            return {};
+        qsizetype at = 9;
+        const auto nextArgument = [&]() -> std::optional<QString> {
+            while (at < text.size() && text.at(at).isSpace())
+                ++at;
+            if (at >= text.size())
+                return std::nullopt;
+            if (text.at(at) == QLatin1Char('"')) {
+                const qsizetype end = text.indexOf(QLatin1Char('"'), at + 1);
+                const qsizetype stop = end < 0 ? text.size() : end;
+                QString argument = text.mid(at + 1, stop - at - 1);
+                at = stop + 1;
+                return argument;
+            }
+            const qsizetype start = at;
+            while (at < text.size() && !text.at(at).isSpace())
+                ++at;
+            return text.mid(start, at - start);
+        };
+        QString address;
+        while (const std::optional<QString> argument = nextArgument()) {
+            if (argument->size() == 2 && argument->startsWith(QLatin1Char('\\'))) {
+                const QChar option = argument->at(1).toLower();
+                if (option == QLatin1Char('l')) {
+                    if (const auto bookmark = nextArgument())
+                        address += QLatin1Char('#') + *bookmark;
+                } else if (option == QLatin1Char('o') || option == QLatin1Char('t')) {
+                    nextArgument(); // a tip or a target frame
+                }
+            } else if (address.isEmpty()) {
+                address = *argument;
+            }
+        }
+        return address;
     }
 
     ListKind ListKindOfNumberFormat(int nfc)
@@ -67,6 +152,14 @@ namespace {
         default:
             return ListKind::Decimal;
         }
+    }
+
+    // The UTF-16 unit of a \u parameter: RTF numbers are signed 16-bit.
+    char16_t UnicodeUnit(int value)
+    {
+        if (value < 0)
+            value += 0x10000;
+        return value < 0 || value > 0xFFFF ? char16_t(0xFFFD) : static_cast<char16_t>(value);
     }
 
     bool IsHighSurrogate(int unit)
@@ -101,6 +194,15 @@ namespace {
         text.truncate(out);
     }
 
+    // Names and addresses are one line of text: no tabs or line breaks either.
+    QString OneLine(QString text)
+    {
+        Sanitize(text, 0);
+        text.remove(QLatin1Char('\t'));
+        text.remove(QChar::LineSeparator);
+        return text;
+    }
+
     class Parser {
     public:
         explicit Parser(std::string_view input)
@@ -122,7 +224,10 @@ namespace {
         void OnTextWord(WordInfo info, const Token& token);
         bool OnParagraphWord(Word word, const Token& token);
         bool OnCharWord(Word word, const Token& token);
+        bool OnAssociatedWord(Word word, const Token& token);
         void OnTableWord(Word word, const Token& token);
+        void OnFontTableUnicode(int value);
+        void FlushFontName();
         void OnSymbol(char symbol);
         void OnBytes(std::string_view bytes);
         void OnFontTableBytes(std::string_view bytes);
@@ -159,7 +264,9 @@ namespace {
 
         int fontNumber_ = -1; // the font table entry being read
         int fontCharset_ = -1;
-        std::string fontName_;
+        std::string fontNameBytes_; // not decoded yet
+        QString fontName_;
+        QString fieldInstruction_; // the \fldinst being read
         int red_ = 0, green_ = 0, blue_ = 0;
         bool colorGiven_ = false;
 
@@ -169,6 +276,9 @@ namespace {
         int pendingListId_ = 0;
         int pendingOverrideList_ = 0;
         int pendingOverride_ = 0;
+        // Groups opened past MaxGroupDepth and not closed yet: they belong to the deepest
+        // group kept.
+        std::size_t overflowGroups_ = 0;
     };
 
     ParseResult Parser::Run()
@@ -244,8 +354,7 @@ namespace {
     {
         FlushBytes();
         if (stack_.size() >= static_cast<std::size_t>(MaxGroupDepth)) {
-            Fail(QStringLiteral("the rich text is nested more than %1 groups deep")
-                     .arg(MaxGroupDepth));
+            ++overflowGroups_;
             return;
         }
         stack_.push_back(stack_.empty() ? GroupState {} : Top());
@@ -254,6 +363,10 @@ namespace {
     void Parser::CloseGroup()
     {
         FlushBytes();
+        if (overflowGroups_ > 0) {
+            --overflowGroups_;
+            return;
+        }
         if (stack_.size() == 1) {
             EndDocument();
             done_ = true;
@@ -271,6 +384,18 @@ namespace {
         switch (closed.destination) {
         case Destination::FontTable:
             CommitFont();
+            break;
+        case Destination::FieldInstruction:
+            if (parent != Destination::FieldInstruction) {
+                // A quote cannot stand in an address that a field instruction quotes.
+                const QString link
+                    = OneLine(LinkOfInstruction(std::exchange(fieldInstruction_, {})))
+                          .replace(QLatin1Char('"'), QLatin1String("%22"));
+                if (!link.isEmpty()) {
+                    Top().fieldLink = static_cast<int>(model_.links.size());
+                    model_.links.push_back(link);
+                }
+            }
             break;
         case Destination::Pn:
             if (parent != Destination::Pn)
@@ -296,6 +421,10 @@ namespace {
         const WordInfo info = LookUpWord(token.word);
         if (EnterDestination(info.word))
             return;
+        if (info.word == Word::UnicodeSkip) { // in any destination: font names have \u too
+            Top().unicodeSkip = Clamp(token.parameter, 0, MaxUnicodeSkip);
+            return;
+        }
         switch (Top().destination) {
         case Destination::Text:
             OnTextWord(info, token);
@@ -320,6 +449,8 @@ namespace {
             next = Destination::ColorTable;
         else if (word == Word::Pn)
             next = Destination::Pn;
+        else if (word == Word::FieldInstruction)
+            next = Destination::FieldInstruction;
         else if (word == Word::ListTable)
             next = Destination::ListTable;
         else if (word == Word::ListOverrideTable)
@@ -349,6 +480,8 @@ namespace {
         } else if (next == Destination::ListOverride) {
             pendingOverrideList_ = 0;
             pendingOverride_ = 0;
+        } else if (next == Destination::FieldInstruction && current != next) {
+            fieldInstruction_.clear();
         }
         return true;
     }
@@ -356,7 +489,8 @@ namespace {
     void Parser::OnTextWord(WordInfo info, const Token& token)
     {
         FlushBytes();
-        if (OnParagraphWord(info.word, token) || OnCharWord(info.word, token))
+        if (OnParagraphWord(info.word, token) || OnCharWord(info.word, token)
+            || OnAssociatedWord(info.word, token))
             return;
         const int value = token.parameter;
         switch (info.word) {
@@ -382,8 +516,11 @@ namespace {
             AddUnicode(value < 0 ? value + 0x10000 : value);
             fallbackLeft_ = Top().unicodeSkip;
             break;
-        case Word::UnicodeSkip:
-            Top().unicodeSkip = Clamp(value, 0, MaxUnicodeSkip);
+        case Word::Field:
+            Top().fieldLink = -1;
+            break;
+        case Word::FieldResult:
+            Top().chars.link = Top().fieldLink;
             break;
         case Word::Special:
             AddUnicode(info.character);
@@ -402,6 +539,7 @@ namespace {
             EndParagraph();
             return true;
         case Word::Row: // the last \cell of the row has already ended its paragraph
+        case Word::Break: // a page or section break after a paragraph mark adds no paragraph
             if (!current_.runs.empty())
                 EndParagraph();
             return true;
@@ -437,26 +575,38 @@ namespace {
         }
     }
 
+    // The regular formatting; given after \dbch, \hich or \rtlch it is also that kind's own.
     bool Parser::OnCharWord(Word word, const Token& token)
     {
-        CharFormat& chars = Top().chars;
+        GroupState& top = Top();
+        CharFormat& chars = top.chars;
+        Associated& own = top.associated[top.Kind()];
         const bool on = !token.hasParameter || token.parameter != 0;
         switch (word) {
-        case Word::Plain:
+        case Word::Plain: {
+            const int link = chars.link; // a link's text may reset its look, not its address
             chars = {};
+            chars.link = link;
+            top.associated = {};
+            top.charKind = LowAnsiText;
+            top.rightToLeft = false;
             return true;
+        }
         case Word::Font:
             chars.font = token.parameter;
+            own.font = chars.font;
             return true;
         case Word::FontSize:
-            chars.halfPoints = token.parameter <= 0 ? CharFormat {}.halfPoints
-                                                    : std::min(token.parameter, MaxHalfPoints);
+            chars.halfPoints = HalfPoints(token.parameter);
+            own.halfPoints = chars.halfPoints;
             return true;
         case Word::Bold:
             chars.bold = on;
+            own.bold = on;
             return true;
         case Word::Italic:
             chars.italic = on;
+            own.italic = on;
             return true;
         case Word::Underline:
             chars.underline = on;
@@ -469,6 +619,65 @@ namespace {
             return true;
         case Word::ColorIndex:
             chars.color = std::max(0, token.parameter);
+            return true;
+        case Word::Background:
+            chars.background = std::max(0, token.parameter);
+            return true;
+        case Word::Super:
+            chars.position = VerticalPosition::Super;
+            return true;
+        case Word::Sub:
+            chars.position = VerticalPosition::Sub;
+            return true;
+        case Word::NoSuperSub:
+            chars.position = VerticalPosition::Normal;
+            return true;
+        case Word::Up:
+        case Word::Down:
+            chars.position = token.hasParameter && token.parameter <= 0 ? VerticalPosition::Normal
+                : word == Word::Up                                      ? VerticalPosition::Super
+                                                                        : VerticalPosition::Sub;
+            return true;
+        case Word::Hidden:
+            chars.hidden = on;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool Parser::OnAssociatedWord(Word word, const Token& token)
+    {
+        GroupState& top = Top();
+        Associated& associated = top.associated[top.AssociatedKind()];
+        const bool on = !token.hasParameter || token.parameter != 0;
+        switch (word) {
+        case Word::AssocFont:
+            associated.font = token.parameter;
+            return true;
+        case Word::AssocFontSize:
+            associated.halfPoints = HalfPoints(token.parameter);
+            return true;
+        case Word::AssocBold:
+            associated.bold = on;
+            return true;
+        case Word::AssocItalic:
+            associated.italic = on;
+            return true;
+        case Word::LowAnsi:
+            top.charKind = LowAnsiText;
+            return true;
+        case Word::HighAnsi:
+            top.charKind = HighAnsiText;
+            return true;
+        case Word::DoubleByte:
+            top.charKind = DoubleByteText;
+            return true;
+        case Word::RightToLeft:
+            top.rightToLeft = true;
+            return true;
+        case Word::LeftToRight:
+            top.rightToLeft = false;
             return true;
         default:
             return false;
@@ -486,7 +695,16 @@ namespace {
                 CommitFont();
                 fontNumber_ = value;
             } else if (word == Word::FontCharset) {
+                FlushFontName();
                 fontCharset_ = value;
+            } else if (word == Word::Unicode && fontNumber_ >= 0) {
+                OnFontTableUnicode(value);
+            }
+            break;
+        case Destination::FieldInstruction:
+            if (word == Word::Unicode) {
+                fieldInstruction_.append(QChar(UnicodeUnit(value)));
+                fallbackLeft_ = top.unicodeSkip;
             }
             break;
         case Destination::ColorTable:
@@ -569,6 +787,9 @@ namespace {
         case Destination::ColorTable:
             OnColorTableText(bytes);
             break;
+        case Destination::FieldInstruction:
+            decoder_.Append(documentCodePage_, bytes, fieldInstruction_);
+            break;
         default:
             break;
         }
@@ -580,8 +801,25 @@ namespace {
             if (c == ';')
                 CommitFont();
             else if (fontNumber_ >= 0)
-                fontName_.push_back(c);
+                fontNameBytes_.push_back(c);
         }
+    }
+
+    // A font name outside the font's code page comes as \u characters, as we write it.
+    void Parser::OnFontTableUnicode(int value)
+    {
+        FlushFontName();
+        fontName_.append(QChar(UnicodeUnit(value)));
+        fallbackLeft_ = Top().unicodeSkip;
+    }
+
+    void Parser::FlushFontName()
+    {
+        if (fontNameBytes_.empty())
+            return;
+        const int codePage = fontCharset_ < 0 ? 0 : CodePageOfCharset(fontCharset_, 0);
+        decoder_.Append(codePage == 0 ? documentCodePage_ : codePage, fontNameBytes_, fontName_);
+        fontNameBytes_.clear();
     }
 
     void Parser::OnColorTableText(std::string_view text)
@@ -598,13 +836,12 @@ namespace {
 
     void Parser::CommitFont()
     {
+        FlushFontName();
         if (fontNumber_ >= 0) {
             Font font;
             font.codePage = fontCharset_ < 0 ? 0 : CodePageOfCharset(fontCharset_, 0);
-            decoder_.Append(
-                font.codePage == 0 ? documentCodePage_ : font.codePage, fontName_, font.name);
-            Sanitize(font.name, 0);
-            font.name = font.name.trimmed();
+            font.name = std::exchange(fontName_, {});
+            font.name = OneLine(std::move(font.name)).trimmed();
             model_.fonts[fontNumber_] = std::move(font);
         }
         fontNumber_ = -1;
@@ -635,7 +872,7 @@ namespace {
 
     void Parser::AddBytes(std::string_view bytes)
     {
-        const int codePage = CodePageOfFont(Top().chars.font);
+        const int codePage = CodePageOfFont(Top().Effective().font);
         if (codePage != pendingCodePage_)
             FlushBytes();
         FlushSurrogate();
@@ -655,7 +892,7 @@ namespace {
 
     void Parser::AddText(const QString& text)
     {
-        const CharFormat& format = Top().chars;
+        const CharFormat format = Top().Effective();
         if (current_.runs.empty() || !(current_.runs.back().format == format))
             current_.runs.push_back({ format, {} });
         QString& runText = current_.runs.back().text;
@@ -703,7 +940,7 @@ namespace {
         current_.alignment = top.paragraph.alignment;
         current_.list = ResolveList(top.paragraph);
         current_.level = current_.list == ListKind::None ? 0 : top.paragraph.level;
-        current_.markFormat = top.chars;
+        current_.markFormat = top.Effective();
         model_.paragraphs.push_back(std::move(current_));
         current_ = {};
     }

@@ -20,8 +20,8 @@ struct ParseResult {
 
 // `input` must start with "{\rtf". Lenient like the rich-edit control: a truncated document
 // keeps what was read, unknown control words are ignored and text after the closing brace of
-// the document is not read. Refused: groups nested deeper than MaxGroupDepth and more than
-// MaxParagraphs paragraphs.
+// the document is not read. Groups nested deeper than MaxGroupDepth belong to the deepest
+// group kept. Refused: more than MaxParagraphs paragraphs.
 ParseResult ParseRtf(std::string_view input);
 
 } // namespace tallowin::rtf

@@ -6,6 +6,7 @@
 
 #include <QStringDecoder>
 #include <QTextDocument>
+#include <string_view>
 
 namespace tallowin {
 
@@ -50,6 +51,19 @@ namespace {
         return text;
     }
 
+    // Where RTF would start: after a UTF-8 byte-order mark and white space, which some tools
+    // write before the document.
+    QByteArrayView RtfStart(QByteArrayView bytes)
+    {
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes = bytes.sliced(3);
+        qsizetype at = 0;
+        while (at < bytes.size()
+            && std::string_view(" \t\r\n\f\v").find(bytes[at]) != std::string_view::npos)
+            ++at;
+        return bytes.sliced(at);
+    }
+
     RtfReadResult ReadPlainText(QByteArrayView bytes, QTextDocument& into)
     {
         const std::optional<QString> text = DecodePlainText(bytes);
@@ -69,16 +83,24 @@ namespace {
     }
 } // namespace
 
+QString HiddenTextOf(const QTextCharFormat& format)
+{
+    if (format.objectType() != HiddenTextObject)
+        return {};
+    return format.stringProperty(HiddenTextProperty);
+}
+
 RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into)
 {
-    const bool isRtf = bytes.startsWith("{\\rtf");
+    const QByteArrayView rtf = RtfStart(bytes);
+    const bool isRtf = rtf.startsWith("{\\rtf");
     if (bytes.size() > MaxRtfInputBytes)
         return Refused(
             QStringLiteral("it is larger than %1 MB").arg(MaxRtfInputBytes / (1024 * 1024)), isRtf);
     if (!isRtf)
         return ReadPlainText(bytes, into);
     rtf::ParseResult parsed
-        = rtf::ParseRtf(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+        = rtf::ParseRtf(std::string_view(rtf.data(), static_cast<std::size_t>(rtf.size())));
     if (!parsed.model)
         return Refused(parsed.error, true);
     rtf::BuildDocument(*parsed.model, into);

@@ -1,30 +1,42 @@
 // Loads rich text (RTF) into a QTextDocument: our stand-in for the rich-edit control's load.
 //
 // What is read: text in the document's and the fonts' code pages, \u characters, fonts, sizes,
-// bold, italic, underline, strike-out, colours, paragraph alignment, bulleted and numbered
-// paragraphs (the rich-edit \pn form and the \ls list tables of word processors) and table
-// cells, one paragraph each. Pictures, objects, styles, headers and other destinations are
-// skipped; unknown control words are ignored.
+// bold, italic, underline, strike-out, colours, highlight, superscript and subscript, hidden
+// text, HYPERLINK fields (their result text as a link), the associated formatting of East
+// Asian and complex-script text, paragraph alignment, bulleted and numbered paragraphs (the
+// rich-edit \pn form and the \ls list tables of word processors) and table cells, one
+// paragraph each. Pictures, objects, styles, headers and other destinations are skipped;
+// unknown control words are ignored. Load time is linear in the size of the input.
 //
-// Bytes that do not start with "{\rtf" are plain text: UTF-16 with a byte-order mark, else
-// UTF-8 when they are valid UTF-8, else Windows-1252. Plain text holding a NUL byte is refused,
-// as it is no text at all.
+// RTF may follow a UTF-8 byte-order mark and white space. Other bytes are plain text: UTF-16
+// with a byte-order mark, else UTF-8 when they are valid UTF-8, else Windows-1252. Plain text
+// holding a NUL byte is refused, as it is no text at all.
 //
 // Limits, so that no input costs unbounded time or memory: input over MaxRtfInputBytes is
-// refused, as is RTF nested more than 256 groups deep, and text, rich or plain, holding more
-// than 500,000 paragraphs (lines of plain text).
+// refused, as is text, rich or plain, holding more than 500,000 paragraphs (lines of plain
+// text). Groups nested more than 256 deep are read as part of the 256th.
 // Numbers in control words saturate at the 32-bit range and each is kept to its own range
 // (sizes to 1638 points, \uc to 255); \bin data is skipped without being copied.
 #pragma once
 
 #include <QByteArrayView>
 #include <QString>
+#include <QTextFormat>
 
+class QTextCharFormat;
 class QTextDocument;
 
 namespace tallowin {
 
 inline constexpr qsizetype MaxRtfInputBytes = 16 * 1024 * 1024;
+
+// Hidden text (\v) stays in the document, out of sight: each hidden run is one object
+// character of this type, drawn as nothing, whose format carries the run's text.
+inline constexpr int HiddenTextObject = QTextFormat::UserObject + 1;
+inline constexpr int HiddenTextProperty = QTextFormat::UserProperty + 1;
+
+// The hidden text an object character carries; empty for any other format.
+QString HiddenTextOf(const QTextCharFormat& format);
 
 struct RtfReadResult {
     bool ok = true;

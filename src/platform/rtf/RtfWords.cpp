@@ -27,12 +27,13 @@ namespace {
         AddAll(t,
             { "stylesheet", "info", "pict", "pntext", "listtext", "header", "headerl", "headerr",
                 "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "annotation",
-                "fldinst", "objdata", "themedata", "colorschememapping", "latentstyles",
-                "datastore", "xmlnstbl", "rsidtbl", "generator", "filetbl", "revtbl", "pgdsctbl",
-                "mmathPr", "bkmkstart", "bkmkend", "shp", "shpinst", "nonshppict", "shppict", "xe",
-                "tc", "template", "listpicture", "author", "operator", "title", "subject",
-                "comment", "keywords", "doccomm", "company", "atnid", "atnauthor", "objclass" },
+                "objdata", "themedata", "colorschememapping", "latentstyles", "datastore",
+                "xmlnstbl", "rsidtbl", "generator", "filetbl", "revtbl", "pgdsctbl", "mmathPr",
+                "bkmkstart", "bkmkend", "shp", "shpinst", "nonshppict", "shppict", "xe", "tc",
+                "template", "listpicture", "author", "operator", "title", "subject", "comment",
+                "keywords", "doccomm", "company", "atnid", "atnauthor", "objclass" },
             Word::SkippedDestination);
+        AddAll(t, { "fldinst" }, Word::FieldInstruction);
         AddAll(t, { "ansi" }, Word::Ansi);
         AddAll(t, { "mac" }, Word::Mac);
         AddAll(t, { "pc" }, Word::Pc);
@@ -42,6 +43,7 @@ namespace {
         AddAll(t, { "par" }, Word::Par);
         AddAll(t, { "cell", "nestcell" }, Word::Cell);
         AddAll(t, { "row", "nestrow" }, Word::Row);
+        AddAll(t, { "page", "sect", "column" }, Word::Break);
         AddAll(t, { "line" }, Word::Line);
         AddAll(t, { "tab" }, Word::Tab);
         AddAll(t, { "pard" }, Word::Pard);
@@ -64,6 +66,24 @@ namespace {
         AddAll(t, { "ulnone" }, Word::UnderlineNone);
         AddAll(t, { "strike", "striked" }, Word::Strike);
         AddAll(t, { "cf" }, Word::ColorIndex);
+        AddAll(t, { "highlight", "cb", "chcbpat" }, Word::Background);
+        AddAll(t, { "super" }, Word::Super);
+        AddAll(t, { "sub" }, Word::Sub);
+        AddAll(t, { "nosupersub" }, Word::NoSuperSub);
+        AddAll(t, { "up" }, Word::Up);
+        AddAll(t, { "dn" }, Word::Down);
+        AddAll(t, { "v" }, Word::Hidden);
+        AddAll(t, { "field" }, Word::Field);
+        AddAll(t, { "fldrslt" }, Word::FieldResult);
+        AddAll(t, { "af" }, Word::AssocFont);
+        AddAll(t, { "afs" }, Word::AssocFontSize);
+        AddAll(t, { "ab" }, Word::AssocBold);
+        AddAll(t, { "ai" }, Word::AssocItalic);
+        AddAll(t, { "loch" }, Word::LowAnsi);
+        AddAll(t, { "hich" }, Word::HighAnsi);
+        AddAll(t, { "dbch" }, Word::DoubleByte);
+        AddAll(t, { "rtlch" }, Word::RightToLeft);
+        AddAll(t, { "ltrch" }, Word::LeftToRight);
         AddAll(t, { "u" }, Word::Unicode);
         AddAll(t, { "uc" }, Word::UnicodeSkip);
         AddAll(t, { "fcharset" }, Word::FontCharset);

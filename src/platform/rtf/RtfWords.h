@@ -16,6 +16,7 @@ enum class Word {
     ListLevel,
     ListOverrideTable,
     ListOverride,
+    FieldInstruction, // \fldinst
     SkippedDestination, // stylesheet, pictures, headers, \pntext, \listtext...
     // document
     Ansi,
@@ -28,6 +29,7 @@ enum class Word {
     Par,
     Cell,
     Row,
+    Break, // \page, \sect: ends a paragraph that holds text
     Line,
     Tab,
     Pard,
@@ -47,6 +49,25 @@ enum class Word {
     UnderlineNone,
     Strike,
     ColorIndex,
+    Background, // \highlight, \cb, \chcbpat
+    Super,
+    Sub,
+    NoSuperSub,
+    Up, // \upN: raised by N half points
+    Down, // \dnN
+    Hidden, // \v
+    Field,
+    FieldResult,
+    // associated character formatting, and which kind of text it applies to
+    AssocFont,
+    AssocFontSize,
+    AssocBold,
+    AssocItalic,
+    LowAnsi, // \loch
+    HighAnsi, // \hich
+    DoubleByte, // \dbch
+    RightToLeft, // \rtlch
+    LeftToRight, // \ltrch
     Unicode,
     UnicodeSkip,
     Special, // a word that stands for one character (\emdash, \bullet...)

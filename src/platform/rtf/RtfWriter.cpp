@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include "platform/rtf/RtfCodePages.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QHash>
 #include <QList>
@@ -26,6 +27,11 @@ namespace {
         bool underline = false;
         bool strike = false;
         int color = 0;
+        int background = 0;
+        int position = 0; // 0 normal, 1 superscript, 2 subscript
+        bool skipped = false; // a picture, not written
+        QString link; // the address of a link; empty outside links
+        QString hidden; // the text of a hidden-text object
     };
 
     // What a paragraph is written with after \pard; a paragraph like the one before needs none.
@@ -45,12 +51,28 @@ namespace {
         return family.isEmpty() ? fallback : family;
     }
 
-    std::optional<QRgb> ColorOf(const QTextCharFormat& format)
+    std::optional<QRgb> ColorOf(const QTextCharFormat& format, QTextFormat::Property property)
     {
-        if (!format.hasProperty(QTextFormat::ForegroundBrush)
-            || format.foreground().style() == Qt::NoBrush)
+        if (!format.hasProperty(property) || format.brushProperty(property).style() == Qt::NoBrush)
             return std::nullopt;
-        return format.foreground().color().rgb() & 0xFFFFFF;
+        return format.brushProperty(property).color().rgb() & 0xFFFFFF;
+    }
+
+    int PositionOf(const QTextCharFormat& format)
+    {
+        switch (format.verticalAlignment()) {
+        case QTextCharFormat::AlignSuperScript:
+            return 1;
+        case QTextCharFormat::AlignSubScript:
+            return 2;
+        default:
+            return 0;
+        }
+    }
+
+    const char* PositionWord(int position)
+    {
+        return position == 1 ? "\\super" : position == 2 ? "\\sub" : "\\nosupersub";
     }
 
     const char* AlignmentWord(Qt::Alignment alignment)
@@ -91,6 +113,8 @@ namespace {
     private:
         void CollectTables();
         int FontIndex(const QString& family);
+        int ColorIndex(std::optional<QRgb> color);
+        double PointsOf(const QTextCharFormat& format) const;
         RunAttributes AttributesOf(int formatIndex);
         RunAttributes Resolve(const QTextCharFormat& format);
         void WriteHeader();
@@ -98,6 +122,8 @@ namespace {
         void WriteParagraphStart(const QTextBlock& block);
         void WriteListStart(const QTextList& list);
         void WriteListText(const QTextBlock& block);
+        void WriteLinkChange(const QString& link);
+        void WriteHidden(const QString& text);
         void WriteAttributes(const RunAttributes& next);
         void WriteFlag(bool next, bool& current, const char* on, const char* off);
         void WriteWord(const char* word);
@@ -117,6 +143,8 @@ namespace {
         QByteArray out_;
         bool needDelimiter_ = false;
         RunAttributes current_; // the RTF state at the current point of the output
+        QString openLink_; // the link whose field result is being written
+        RunAttributes beforeLink_; // the RTF state outside that field
         std::optional<ParagraphKey> paragraph_;
     };
 
@@ -185,21 +213,44 @@ namespace {
     {
         RunAttributes run;
         run.font = FontIndex(FamilyOf(format, defaultFamily_));
-        const double points = format.fontPointSize() > 0 ? format.fontPointSize() : defaultPoints_;
-        run.halfPoints = std::clamp(qRound(points * 2), MinHalfPoints, MaxHalfPoints);
+        run.halfPoints = std::clamp(qRound(PointsOf(format) * 2), MinHalfPoints, MaxHalfPoints);
         run.bold = format.fontWeight() > QFont::Medium;
         run.italic = format.fontItalic();
         run.underline = format.fontUnderline();
         run.strike = format.fontStrikeOut();
-        if (const auto color = ColorOf(format)) {
-            qsizetype index = colors_.indexOf(*color);
-            if (index < 0) {
-                index = colors_.size();
-                colors_.append(*color);
-            }
-            run.color = static_cast<int>(index) + 1;
-        }
+        run.color = ColorIndex(ColorOf(format, QTextFormat::ForegroundBrush));
+        run.background = ColorIndex(ColorOf(format, QTextFormat::BackgroundBrush));
+        run.position = PositionOf(format);
+        run.skipped = format.isImageFormat();
+        if (format.isAnchor())
+            run.link = format.anchorHref();
+        run.hidden = HiddenTextOf(format);
         return run;
+    }
+
+    // The colour's number in the colour table, which it joins if new; 0 for none.
+    int Writer::ColorIndex(std::optional<QRgb> color)
+    {
+        if (!color)
+            return 0;
+        qsizetype index = colors_.indexOf(*color);
+        if (index < 0) {
+            index = colors_.size();
+            colors_.append(*color);
+        }
+        return static_cast<int>(index) + 1;
+    }
+
+    // The size as shown: set in points, or in pixels (text pasted from a web page, a CSS pixel
+    // being 1/96 inch), scaled by a relative size; the document's default where none is set.
+    double Writer::PointsOf(const QTextCharFormat& format) const
+    {
+        const QFont font = format.font(); // resolved against the document's default font
+        if (font.pointSizeF() > 0)
+            return font.pointSizeF();
+        if (font.pixelSize() > 0)
+            return font.pixelSize() * 72.0 / 96.0;
+        return defaultPoints_;
     }
 
     void Writer::WriteHeader()
@@ -235,14 +286,20 @@ namespace {
         bool empty = true;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const int formatIndex = fragment.charFormatIndex();
-            if (formatIndex >= 0 && formatIndex < formats_.size()
-                && formats_[formatIndex].isImageFormat())
+            const RunAttributes run = AttributesOf(fragment.charFormatIndex());
+            if (run.skipped)
                 continue;
-            WriteAttributes(AttributesOf(formatIndex));
-            WriteText(fragment.text());
+            WriteLinkChange(run.link);
+            WriteAttributes(run);
+            if (run.hidden.isEmpty()) {
+                WriteText(fragment.text());
+            } else {
+                for (qsizetype i = 0; i < fragment.length(); ++i)
+                    WriteHidden(run.hidden); // adjacent objects alike share one fragment
+            }
             empty = false;
         }
+        WriteLinkChange({});
         if (empty)
             WriteAttributes(AttributesOf(block.charFormatIndex()));
         WriteWord("\\par");
@@ -304,6 +361,36 @@ namespace {
         needDelimiter_ = false;
     }
 
+    // Links are HYPERLINK fields; the field's groups keep the formatting inside to themselves.
+    void Writer::WriteLinkChange(const QString& link)
+    {
+        if (link == openLink_)
+            return;
+        if (!openLink_.isEmpty()) {
+            out_.append("}}}");
+            current_ = beforeLink_;
+        }
+        openLink_ = link;
+        if (!link.isEmpty()) {
+            out_.append("{\\field{\\*\\fldinst{HYPERLINK \"");
+            needDelimiter_ = false;
+            QString address = link;
+            WriteText(address.replace(QLatin1Char('"'), QLatin1String("%22")));
+            out_.append("\"}}{\\fldrslt{");
+            beforeLink_ = current_;
+        }
+        needDelimiter_ = false;
+    }
+
+    void Writer::WriteHidden(const QString& text)
+    {
+        out_.append("{\\v");
+        needDelimiter_ = true;
+        WriteText(text);
+        out_.append('}');
+        needDelimiter_ = false;
+    }
+
     void Writer::WriteAttributes(const RunAttributes& next)
     {
         if (next.font != current_.font)
@@ -316,6 +403,10 @@ namespace {
         WriteFlag(next.strike, current_.strike, "\\strike", "\\strike0");
         if (next.color != current_.color)
             WriteWord("\\cf", next.color);
+        if (next.background != current_.background)
+            WriteWord("\\highlight", next.background);
+        if (next.position != current_.position)
+            WriteWord(PositionWord(next.position));
         current_ = next;
     }
 

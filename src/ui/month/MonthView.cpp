@@ -287,7 +287,7 @@ void TMainForm::SaveTicks()
 
 void TMainForm::Print1Click()
 {
-    PrintOnDefaultPrinter(this, client->grab().toImage(), windowTitle());
+    PrintOnDefaultPrinter(this, *client, windowTitle());
 }
 
 } // namespace tallowin

@@ -4,6 +4,7 @@
 #include "core/store/TaskRecord.h"
 #include "platform/MessageBox.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,8 @@ QDateEdit* CreateDatePicker(const char* name, QWidget* parent)
     picker->setDisplayFormat(ShortDateFormat());
     picker->setCalendarPopup(true);
     picker->setDateRange(QDate(MinYear, 1, 1), QDate(MaxYear, 12, 31));
+    // The pop-up's weeks start on Sunday, as the month grid's do, whatever the locale says.
+    picker->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
     return picker;
 }
 

@@ -26,8 +26,8 @@ DayNumber QDateToDayNumber(QDate date);
 // `owner` that says what is wrong with it (see CheckTaskName).
 std::optional<std::string> AcceptTaskName(QWidget* owner, const QString& typed);
 
-// A date-only picker in the locale's short date format with a drop-down calendar, covering
-// the dates the core supports.
+// A date-only picker in the locale's short date format with a drop-down calendar whose weeks
+// start on Sunday, covering the dates the core supports.
 QDateEdit* CreateDatePicker(const char* name, QWidget* parent);
 
 QLabel* AddLabel(const char* name, const QString& text, const QRect& where, QWidget* parent);

@@ -1,11 +1,14 @@
 #include "ui/tasks/MemoToolbar.h"
 
+#include "platform/Shell.h"
 #include "ui/tasks/MemoGlyphs.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -20,6 +23,7 @@ namespace {
     constexpr int ButtonWidth = 23;
     constexpr int FirstSize = 6;
     constexpr int SizeCount = 100; // "6" .. "105"
+    constexpr int VisibleListRows = 12;
 
     enum AlignmentTag { LeftTag = 0, RightTag = 1, CenterTag = 2 };
 
@@ -75,10 +79,76 @@ namespace {
     }
 } // namespace
 
-QFont MemoDefaultFont()
-{
-    return QFont(QStringLiteral("MS Sans Serif"), 8);
-}
+namespace {
+    // Whether a link found in a memo may be opened: web pages and mail addresses only, so that
+    // a memo from elsewhere cannot have a click run a program or open a local file.
+    bool IsOpenableLink(const QUrl& url)
+    {
+        const QString scheme = url.scheme().toLower();
+        return url.isValid()
+            && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+                || scheme == QLatin1String("mailto"));
+    }
+
+    // Ctrl+Tab (Ctrl+Shift+Tab) moves the focus on from the memo, where Tab types a tab; links
+    // in a read-only memo show the hand and open with a left click.
+    class MemoBehaviour final : public QObject {
+    public:
+        explicit MemoBehaviour(QTextEdit* memo)
+            : QObject(memo)
+            , memo_(memo)
+        {
+            memo->installEventFilter(this);
+            memo->viewport()->installEventFilter(this);
+            memo->viewport()->setMouseTracking(true);
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == memo_)
+                return event->type() == QEvent::KeyPress
+                    && LeaveOnControlTab(static_cast<QKeyEvent*>(event));
+            if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease)
+                return false;
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QUrl link(memo_->anchorAt(mouse->position().toPoint()));
+            const bool active = memo_->isReadOnly() && IsOpenableLink(link);
+            if (event->type() == QEvent::MouseMove) {
+                if (active)
+                    memo_->viewport()->setCursor(Qt::PointingHandCursor);
+                else if (memo_->viewport()->cursor().shape() == Qt::PointingHandCursor)
+                    memo_->viewport()->setCursor(
+                        memo_->isReadOnly() ? Qt::ArrowCursor : Qt::IBeamCursor);
+            } else if (active && mouse->button() == Qt::LeftButton
+                && !memo_->textCursor().hasSelection()) {
+                ShellOpen(link);
+            }
+            return false;
+        }
+
+    private:
+        bool LeaveOnControlTab(const QKeyEvent* key)
+        {
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            const bool forward = key->key() == Qt::Key_Tab && modifiers == Qt::ControlModifier;
+            const bool backward = (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab)
+                && modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+            if (!forward && !backward)
+                return false;
+            QWidget* next = memo_;
+            do {
+                next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+            } while (next != memo_
+                && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)
+                    && next->window() == memo_->window() && !next->focusProxy()));
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+
+        QTextEdit* memo_;
+    };
+} // namespace
 
 QTextEdit* CreateMemo(QWidget* parent)
 {
@@ -88,6 +158,7 @@ QTextEdit* CreateMemo(QWidget* parent)
     memo->setTabChangesFocus(false);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setFont(MemoDefaultFont());
+    new MemoBehaviour(memo);
     return memo;
 }
 
@@ -113,6 +184,7 @@ MemoToolbar::MemoToolbar(QTextEdit* memo, const QString& menuName, QWidget* pare
     createAlignmentGroup();
     createPopupMenu(menuName);
     setFixedSize(BulletSB->geometry().right() + 1, Height);
+    memo_->installEventFilter(this);
     connect(memo_, &QTextEdit::cursorPositionChanged, this, &MemoToolbar::Memo1SelectionChange);
     connect(memo_, &QTextEdit::selectionChanged, this, &MemoToolbar::Memo1SelectionChange);
 }
@@ -125,6 +197,12 @@ void MemoToolbar::createLists()
     FontSizeCB = new QComboBox(this);
     FontSizeCB->setObjectName(QStringLiteral("FontSizeCB"));
     FontSizeCB->setGeometry(149, 0, 49, Height);
+    // Both lists open as a scrolling list a dozen rows high, not as tall as the screen, which
+    // some styles make of a list to choose from.
+    for (QComboBox* list : { FontNamesCB, FontSizeCB }) {
+        list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        list->setMaxVisibleItems(VisibleListRows);
+    }
     // activated: the user's choice only, as the design's OnChange.
     connect(FontNamesCB, &QComboBox::activated, this, &MemoToolbar::FontNamesCBChange);
     connect(FontSizeCB, &QComboBox::activated, this, &MemoToolbar::FontSizeCBChange);
@@ -195,6 +273,42 @@ void MemoToolbar::createPopupMenu(const QString& name)
         [this](QPoint at) { popupMenu_->popup(memo_->viewport()->mapToGlobal(at)); });
 }
 
+// The rich-edit control's own keys: Ctrl+B, Ctrl+I, Ctrl+U toggle the styles and Ctrl+L, Ctrl+E,
+// Ctrl+R align, each as a click on its button, so that the bar shows the change.
+bool MemoToolbar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != memo_ || event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    QToolButton* button = nullptr;
+    switch (key->key()) {
+    case Qt::Key_B:
+        button = BoldSB;
+        break;
+    case Qt::Key_I:
+        button = ItalicSB;
+        break;
+    case Qt::Key_U:
+        button = UnderlineSB;
+        break;
+    case Qt::Key_L:
+        button = LeftAlignSB;
+        break;
+    case Qt::Key_E:
+        button = CenterAlignSB;
+        break;
+    case Qt::Key_R:
+        button = RightAlignSB;
+        break;
+    default:
+        return false;
+    }
+    button->click();
+    return true;
+}
+
 void MemoToolbar::FillLists()
 {
     const QFont font = MemoDefaultFont();
@@ -218,6 +332,12 @@ QTextCharFormat MemoToolbar::SelectionFormat() const
     QTextCursor first(memo_->document());
     first.setPosition(cursor.selectionStart() + 1);
     return first.charFormat();
+}
+
+QTextBlock MemoToolbar::SelectionBlock() const
+{
+    const QTextCursor cursor = memo_->textCursor();
+    return memo_->document()->findBlock(cursor.selectionStart());
 }
 
 QFont MemoToolbar::SelectionFont() const
@@ -298,10 +418,12 @@ void MemoToolbar::BulletSBClick()
         for (const QTextBlock& block : BlocksOf(cursor)) {
             if (QTextList* list = block.textList())
                 list->remove(block);
-            // Out of the list the paragraph goes back to the margin, as without bullets.
+            // Out of the list the paragraph goes back to the margin, as without bullets. The
+            // indent goes rather than becoming 0: in an empty paragraph with an indent of its
+            // own, even 0, Enter would only outdent and insert nothing.
             QTextCursor at(block);
             QTextBlockFormat format = block.blockFormat();
-            format.setIndent(0);
+            format.clearProperty(QTextFormat::BlockIndent);
             at.setBlockFormat(format);
         }
     }
@@ -310,15 +432,16 @@ void MemoToolbar::BulletSBClick()
 
 void MemoToolbar::Memo1SelectionChange()
 {
+    // Character and paragraph attributes both come from the start of a selection.
     const QFont font = SelectionFont();
-    const QTextCursor cursor = memo_->textCursor();
+    const QTextBlock block = SelectionBlock();
     SetDown(BoldSB, font.bold());
     SetDown(ItalicSB, font.italic());
     SetDown(UnderlineSB, font.underline());
-    SetDown(BulletSB, cursor.currentList() != nullptr);
+    SetDown(BulletSB, block.textList() != nullptr);
     ShowEntry(FontSizeCB, QString::number(static_cast<int>(font.pointSizeF())));
     ShowEntry(FontNamesCB, font.family());
-    if (QAbstractButton* button = alignGroup_->button(AlignmentCode(cursor.blockFormat())))
+    if (QAbstractButton* button = alignGroup_->button(AlignmentCode(block.blockFormat())))
         SetDown(button, true);
 }
 

@@ -1,7 +1,10 @@
 // The formatting bar of a task's memo and the memo's Copy/Paste menu, shared by the windows that
 // edit a memo: font name and size, bold, italic, underline, alignment and bullets, each applied
 // at once to the memo's selection, and a bar that follows the caret without applying anything.
+// The memo's own keys (Ctrl+B, Ctrl+I, Ctrl+U, Ctrl+L, Ctrl+E, Ctrl+R) work as the buttons.
 #pragma once
+
+#include "platform/rtf/RtfFile.h"
 
 #include <QTextCharFormat>
 #include <QWidget>
@@ -11,16 +14,16 @@ class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class QMenu;
+class QTextBlock;
 class QTextBlockFormat;
 class QTextEdit;
 class QToolButton;
 
 namespace tallowin {
 
-// The memo's default font: "MS Sans Serif" at 8 points.
-QFont MemoDefaultFont();
-
-// A memo control named Memo1: rich text, a vertical scroll bar, Tab typed as text.
+// A memo control named Memo1: rich text, a vertical scroll bar, Tab typed as text, in
+// MemoDefaultFont. A click on a web or mail link opens it through the desktop while the memo
+// is read-only.
 QTextEdit* CreateMemo(QWidget* parent);
 
 // Paragraph alignment codes: left 0, right 1, center 2; -1 for any other alignment.
@@ -57,6 +60,9 @@ public:
     void Copy1Click();
     void Paste1Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createLists();
     void createStyleButtons();
@@ -67,6 +73,7 @@ private:
     // The format the memo reports for its selection: at the caret, what is typed next;
     // over a selection, the format of its first character.
     QTextCharFormat SelectionFormat() const;
+    QTextBlock SelectionBlock() const;
     QFont SelectionFont() const;
     void ApplyCharFormat(const QTextCharFormat& format, bool focusMemo);
     // Writes bold, italic, underline and strike-out back as the selection's style set, with

@@ -121,6 +121,32 @@ void BM_HtmlSave(benchmark::State& state)
     SetLabel(state, bytes);
 }
 
+// {\rtf1\ansi followed by `runs` copies of {\b a}b: one paragraph of alternating runs, the
+// shape that made loading quadratic when each run was laid out as it was inserted.
+void BM_RtfLoadAlternatingRuns(benchmark::State& state)
+{
+    const auto runs = static_cast<qsizetype>(state.range(0));
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    rtf.reserve(rtf.size() + runs * 7 + 1);
+    for (qsizetype i = 0; i < runs; ++i)
+        rtf += "{\\b a}b";
+    rtf += '}';
+    QTextDocument document;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tallowin::ReadRtf(rtf, document).ok);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * rtf.size());
+    state.counters["rtf_bytes"] = static_cast<double>(rtf.size());
+}
+
+// 16,000 runs, 1.5 million, and as many as the largest memo that is read (16 MB) holds.
+BENCHMARK(BM_RtfLoadAlternatingRuns)
+    ->Arg(16'000)
+    ->Arg(1'500'000)
+    ->Arg((tallowin::MaxRtfInputBytes - 14) / 7)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 // Argument: the memo's size in KB of RTF.
 BENCHMARK(BM_RtfLoad)->Arg(2)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HtmlLoad)->Arg(2)->Arg(1024)->Unit(benchmark::kMicrosecond);

@@ -16,19 +16,24 @@ namespace {
         return "{\\rtf1 " + QByteArray(depth - 1, '{') + inner + QByteArray(depth, '}');
     }
 
-    TEST(RtfBadInput, ShouldReadNestingUpTo256GroupsAndRefuseDeeperLeavingTheDocumentAlone)
+    TEST(RtfBadInput, ShouldReadGroupsNestedPastTheLimitAsPartOfTheDeepestGroupKept)
     {
         QTextDocument document;
         ASSERT_TRUE(ReadRtf(Nested(256, "deep"), document));
         EXPECT_EQ(document.toPlainText(), "deep");
 
-        const RtfReadResult deeper = ReadRtf(Nested(257, "deeper"), document);
-        EXPECT_FALSE(deeper.ok);
-        EXPECT_TRUE(deeper.wasRtf);
-        EXPECT_TRUE(deeper.message.contains("nested")) << deeper.message.toStdString();
-        EXPECT_EQ(document.toPlainText(), "deep");
+        // Past 256 groups the formatting of deeper groups stays in force until the 256th ends.
+        ASSERT_TRUE(ReadRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 " + QByteArray(255, '{')
+                + "{\\b{\\i deeper}more}" + QByteArray(255, '}') + " after}",
+            document));
+        EXPECT_EQ(document.toPlainText(), "deepermore after");
+        EXPECT_EQ(
+            testing::RunAt(document, "deeper"), (testing::RunView { "Arial", 12, true, true }));
+        EXPECT_EQ(testing::RunAt(document, "more"), (testing::RunView { "Arial", 12, true, true }));
+        EXPECT_EQ(testing::RunAt(document, "after"), (testing::RunView { "Arial", 12 }));
 
-        EXPECT_FALSE(ReadRtf("{\\rtf1 " + QByteArray(1'000'000, '{'), document));
+        ASSERT_TRUE(ReadRtf("{\\rtf1 " + QByteArray(1'000'000, '{') + "text", document));
+        EXPECT_EQ(document.toPlainText(), "text");
     }
 
     TEST(RtfBadInput, ShouldSkipBinaryDataOfAnyLengthWithoutCopyingIt)

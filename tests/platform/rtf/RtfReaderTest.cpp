@@ -82,7 +82,9 @@ namespace {
                 },
                 {
                     { "B2", { "Calibri", 11, true } },
-                    { "link", { "Calibri", 11, false, false, true } },
+                    { "link",
+                        { "Calibri", 11, false, false, true, false, Qt::blue, {}, 0,
+                            "http://example.org/" } },
                 } },
             { "cp1250.rtf", { { u"\u0160\u010d\u0159\u00fd \u013e"_qs } },
                 { { "\u0160", { "Arial CE", 10 } } } },
@@ -155,6 +157,25 @@ namespace {
         EXPECT_FALSE(document.isUndoAvailable());
     }
 
+    TEST(RtfReader, ShouldReadRtfAfterAByteOrderMarkOrWhiteSpace)
+    {
+        for (const char* rtf : { "\xef\xbb\xbf{\\rtf1 rich}", " \r\n\t{\\rtf1 rich}",
+                 "\xef\xbb\xbf\r\n{\\rtf1 rich}" }) {
+            QTextDocument document;
+            const RtfReadResult result = ReadRtf(rtf, document);
+            EXPECT_TRUE(result.ok && result.wasRtf) << rtf;
+            EXPECT_EQ(document.toPlainText(), "rich") << rtf;
+        }
+    }
+
+    TEST(RtfReader, ShouldEndAParagraphAtAPageOrSectionBreak)
+    {
+        QTextDocument document;
+        ASSERT_TRUE(ReadRtf(
+            "{\\rtf1 one\\page two\\sect three\\par\\page\\sect four\\column five}", document));
+        EXPECT_EQ(document.toPlainText(), "one\ntwo\nthree\nfour\nfive");
+    }
+
     TEST(RtfReader, ShouldReadOtherBytesAsPlainText)
     {
         struct Case {
@@ -168,7 +189,7 @@ namespace {
                 "bom" },
             { "caf\xe9 \x80", u"caf\u00e9 \u20ac"_qs }, // not UTF-8: Windows-1252
             { QByteArray("\xff\xfeh\0i\0", 6), "hi" }, // UTF-16 with byte-order mark
-            { " {\\rtf1 indented}", " {\\rtf1 indented}" },
+            { "{\\rt", "{\\rt" },
             { "", "" },
         };
         for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include "platform/rtf/RtfTestSupport.h"
 
+#include "platform/rtf/RtfReader.h"
+
 #include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -53,7 +55,13 @@ std::ostream& operator<<(std::ostream& out, const RunView& run)
     return out << run.family.toStdString() << ' ' << run.points << (run.bold ? " bold" : "")
                << (run.italic ? " italic" : "") << (run.underline ? " underline" : "")
                << (run.strike ? " strike" : "") << ' '
-               << (run.color.isValid() ? run.color.name().toStdString() : "auto");
+               << (run.color.isValid() ? run.color.name().toStdString() : "auto")
+               << (run.background.isValid() ? " on " + run.background.name().toStdString() : "")
+               << (run.position == 1          ? " super"
+                          : run.position == 2 ? " sub"
+                                              : "")
+               << (run.link.isEmpty() ? "" : " link " + run.link.toStdString())
+               << (run.hidden.isEmpty() ? "" : " hidden " + run.hidden.toStdString());
 }
 
 RunView ViewOf(const QTextCharFormat& format, const QTextDocument& document)
@@ -69,6 +77,14 @@ RunView ViewOf(const QTextCharFormat& format, const QTextDocument& document)
     run.strike = format.fontStrikeOut();
     if (format.foreground().style() != Qt::NoBrush)
         run.color = format.foreground().color();
+    if (format.background().style() != Qt::NoBrush)
+        run.background = format.background().color();
+    run.position = format.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
+        : format.verticalAlignment() == QTextCharFormat::AlignSubScript            ? 2
+                                                                                   : 0;
+    if (format.isAnchor())
+        run.link = format.anchorHref();
+    run.hidden = HiddenTextOf(format);
     return run;
 }
 

@@ -38,6 +38,10 @@ struct RunView {
     bool underline = false;
     bool strike = false;
     QColor color = {}; // invalid: the automatic colour
+    QColor background = {}; // invalid: none
+    int position = 0; // QTextCharFormat::VerticalAlignment: 1 superscript, 2 subscript
+    QString link = {}; // the address of a link
+    QString hidden = {}; // the text of a hidden-text object
 
     bool operator==(const RunView&) const = default;
 };

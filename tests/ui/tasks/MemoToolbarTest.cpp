@@ -2,11 +2,16 @@
 // selection, following the caret without touching the memo, and rich-text Copy and Paste.
 #include "ui/tasks/MemoToolbar.h"
 
+#include "platform/Shell.h"
+#include "platform/rtf/RtfReader.h"
 #include "ui/support/Controls.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -114,6 +119,62 @@ namespace {
         QTest::keyClick(memo, Qt::Key_Tab);
         EXPECT_EQ(memo->toPlainText(), QStringLiteral("\t"));
         EXPECT_TRUE(memo->hasFocus());
+    }
+
+    TEST_F(MemoToolbarTest, ShouldAnswerTheRichEditKeysAndShowEachChangeOnTheBar)
+    {
+        Type(QStringLiteral("text"));
+        Select(0, 4);
+        const auto press = [this](Qt::Key key) { QTest::keyClick(memo, key, Qt::ControlModifier); };
+
+        press(Qt::Key_B);
+        press(Qt::Key_I);
+        press(Qt::Key_U);
+        EXPECT_EQ(FormatAt(0).fontWeight(), QFont::Bold);
+        EXPECT_TRUE(FormatAt(3).fontItalic());
+        EXPECT_TRUE(FormatAt(3).fontUnderline());
+        EXPECT_EQ(Down({ "BoldSB", "ItalicSB", "UnderlineSB" }),
+            (std::vector<bool> { true, true, true }));
+        press(Qt::Key_B);
+        EXPECT_EQ(FormatAt(0).fontWeight(), QFont::Normal);
+        EXPECT_FALSE(Button("BoldSB")->isChecked());
+
+        const auto alignment = [this] { return AlignmentCode(memo->textCursor().blockFormat()); };
+        press(Qt::Key_E);
+        EXPECT_EQ(alignment(), 2);
+        EXPECT_TRUE(Button("CenterAlignSB")->isChecked());
+        press(Qt::Key_R);
+        EXPECT_EQ(alignment(), 1);
+        EXPECT_TRUE(Button("RightAlignSB")->isChecked());
+        press(Qt::Key_L);
+        EXPECT_EQ(alignment(), 0);
+        EXPECT_TRUE(Button("LeftAlignSB")->isChecked());
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("text"));
+    }
+
+    TEST_F(MemoToolbarTest, ShouldLeaveTheMemoWithControlTabWhereTabTypesATab)
+    {
+        QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), List("FontNamesCB"));
+
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), List("FontSizeCB"));
+        EXPECT_EQ(memo->toPlainText(), QString());
+    }
+
+    TEST_F(MemoToolbarTest, ShouldOpenTheListsAboutADozenRowsHighWithAScrollBar)
+    {
+        for (const char* name : { "FontSizeCB", "FontNamesCB" }) {
+            QComboBox* list = List(name);
+            list->showPopup();
+            QAbstractItemView* rows = list->view();
+            const int row = rows->sizeHintForRow(0);
+            EXPECT_GE(rows->height(), 10 * row) << name;
+            EXPECT_LE(rows->height(), 14 * row) << name;
+            EXPECT_TRUE(rows->verticalScrollBar()->isVisible()) << name;
+            list->hidePopup();
+        }
     }
 
     TEST_F(MemoToolbarTest, ShouldGiveTheAlignmentCodes2Then1Then0)
@@ -250,6 +311,63 @@ namespace {
         EXPECT_EQ((std::vector<bool> { bulleted(0), bulleted(1), bulleted(2) }),
             (std::vector<bool> { false, false, false }));
         EXPECT_EQ(memo->document()->findBlockByNumber(0).blockFormat().indent(), 0);
+    }
+
+    TEST_F(MemoToolbarTest, ShouldInsertAParagraphWithEnterOnAnEmptyLineAfterBulletsAreOff)
+    {
+        Click("BulletSB");
+        Type(QStringLiteral("item\n"));
+        ASSERT_NE(memo->textCursor().currentList(), nullptr);
+        Click("BulletSB");
+        ASSERT_EQ(memo->textCursor().currentList(), nullptr);
+
+        QTest::keyClick(memo, Qt::Key_Return);
+        EXPECT_EQ(memo->document()->blockCount(), 3);
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("item\n\n"));
+    }
+
+    TEST_F(MemoToolbarTest, ShouldShowCharacterAndParagraphAttributesFromTheStartOfASelection)
+    {
+        // A plain left paragraph, then a bold centred one.
+        Type(QStringLiteral("plain\n"));
+        Click("BoldSB");
+        Click("CenterAlignSB");
+        Type(QStringLiteral("bold"));
+        const int end = memo->textCursor().position();
+
+        for (const auto& [anchor, caret] : { std::pair { 0, end }, std::pair { end, 0 } }) {
+            Select(anchor, caret);
+            EXPECT_EQ(Down({ "BoldSB", "LeftAlignSB", "CenterAlignSB" }),
+                (std::vector<bool> { false, true, false }))
+                << "selected from " << anchor << " to " << caret;
+        }
+    }
+
+    TEST_F(MemoToolbarTest, ShouldOpenAWebLinkClickedInAReadOnlyMemoThroughTheDesktop)
+    {
+        std::vector<QUrl> opened;
+        SetShellOpenerForTesting([&opened](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+        ASSERT_TRUE(ReadRtf("{\\rtf1 Go {\\field{\\*\\fldinst HYPERLINK "
+                            "\"https://example.org/\"}{\\fldrslt there}} or {\\field{\\*\\fldinst "
+                            "HYPERLINK \"file:///bin/sh\"}{\\fldrslt here}}}",
+            *memo->document()));
+        const auto clickOn = [this](const QString& text) {
+            QTextCursor at(memo->document());
+            at.setPosition(memo->toPlainText().indexOf(text) + 1);
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, memo->cursorRect(at).center());
+        };
+
+        clickOn(QStringLiteral("there")); // editable: a click only places the caret
+        EXPECT_TRUE(opened.empty());
+        memo->setReadOnly(true);
+        clickOn(QStringLiteral("there"));
+        clickOn(QStringLiteral("here")); // no program or local file is opened from a memo
+        clickOn(QStringLiteral("Go"));
+        SetShellOpenerForTesting(nullptr);
+        EXPECT_EQ(opened, (std::vector<QUrl> { QUrl(QStringLiteral("https://example.org/")) }));
     }
 
     TEST_F(MemoToolbarTest, ShouldLeaveParagraphsAloneWhileTheWindowForbidsChangingThem)

@@ -10,6 +10,7 @@
 #include "ui/tasks/NewTaskUnit.h"
 #include "ui/tasks/TaskDialogSupport.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -486,6 +487,19 @@ namespace {
         EXPECT_TRUE(DataFolderIsEmpty());
         EXPECT_EQ(TaskList, nullptr);
         EXPECT_TRUE(boxes.boxes.empty());
+    }
+
+    TEST(DatePicker, ShouldStartThePopUpWeekOnSundayWhateverTheLocale)
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // weeks start on Monday
+        QWidget parent;
+        QDateEdit* picker = CreateDatePicker("DateTimePicker1", &parent);
+        const Qt::DayOfWeek localeFirst = picker->locale().firstDayOfWeek();
+        const Qt::DayOfWeek pickerFirst = picker->calendarWidget()->firstDayOfWeek();
+        QLocale::setDefault(before);
+        ASSERT_EQ(localeFirst, Qt::Monday);
+        EXPECT_EQ(pickerFirst, Qt::Sunday);
     }
 
 } // namespace
