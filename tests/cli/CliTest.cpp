@@ -286,8 +286,8 @@ TEST_F(Cli, MemoFileGivesTextWithoutAFontTheMemosDefaultFont)
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_NE(o.out.find("{\\f0\\fnil\\fcharset0 MS Sans Serif;}"), std::string::npos)
             << file << ": " << o.out;
-        EXPECT_NE(
-            o.out.find(file == std::string("plain.txt") ? "\\fs16 " : "\\fs24 "), std::string::npos)
+        // 8 points is \fs16; RTF's own default, 12 points, needs no \fs.
+        EXPECT_EQ(o.out.find("\\fs16 ") != std::string::npos, file == std::string("plain.txt"))
             << file << ": " << o.out;
     }
 }

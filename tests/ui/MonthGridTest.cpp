@@ -2,14 +2,20 @@
 // order, and the first and last months that can be reached.
 #include "ui/month/MonthGrid.h"
 
+#include "core/month/MonthLayout.h"
 #include "core/store/Calenderclasses.h"
+#include "core/store/Dates.h"
 #include "core/store/Occurrence.h"
 #include "ui/month/ItemCache.h"
 #include "ui/support/MainFormFixture.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QHelpEvent>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <numeric>
 
 namespace tallowin::testing {
@@ -189,6 +195,66 @@ namespace {
         Click(Find<QPushButton>("MonthNextBT"));
         Click(Find<QPushButton>("MonthNextBT"));
         EXPECT_EQ(Find<QLabel>("MonthYearLabel")->text(), QStringLiteral("February - 2008"));
+    }
+
+    TEST_F(MonthGridTest, ShouldNameTheMonthAsItStandsAloneInLanguagesThatInflectIt)
+    {
+        OpenForm();
+        const QLocale before;
+        const std::pair<QLocale::Language, QString> cases[] = {
+            { QLocale::Russian, QStringLiteral("\u044f\u043d\u0432\u0430\u0440\u044c - 2008") },
+            { QLocale::Polish, QStringLiteral("stycze\u0144 - 2008") },
+            { QLocale::English, QStringLiteral("January - 2008") },
+        };
+        for (const auto& [language, title] : cases) {
+            QLocale::setDefault(QLocale(language));
+            ShowMonthOf(2008, 1);
+            EXPECT_EQ(Find<QLabel>("MonthYearLabel")->text(), title);
+        }
+        QLocale::setDefault(before);
+    }
+
+    TEST_F(MonthGridTest, ShouldPaintOnlyTheNameOfATaskAndShowItWholeWithKindAndDatesOnHover)
+    {
+        WriteTaskFile({ EveryDayTask("Piano", 1187654321) });
+        OpenForm();
+        ShowMonthOf(2008, 3);
+        CheckListBox* list
+            = List(MonthLayout::Of(MakeDateTime(EncodeDate(2008, 3, 1))).CellOfDay(4));
+        ASSERT_EQ(list->Count(), 1);
+        ASSERT_EQ(list->Item(0).text, QStringLiteral("Piano            id1187654321"));
+        const QImage painted = list->grab().toImage();
+        std::vector<CheckListItem> nameOnly { list->Item(0) };
+        nameOnly[0].text = QStringLiteral("Piano");
+        list->Assign(nameOnly);
+        EXPECT_EQ(list->grab().toImage(), painted) << "nothing but the name is painted";
+
+        QHelpEvent hover(QEvent::ToolTip, list->ItemRect(0).center(),
+            list->viewport()->mapToGlobal(list->ItemRect(0).center()));
+        QApplication::sendEvent(list->viewport(), &hover);
+        const auto date = [](int year, int month, int day) {
+            return QLocale().toString(QDate(year, month, day), QLocale::ShortFormat);
+        };
+        EXPECT_EQ(QToolTip::text(),
+            QStringLiteral("Piano\nDaily: Sun, Mon, Tue, Wed, Thu, Fri, Sat\n%1 to %2")
+                .arg(date(2000, 1, 1), date(2030, 12, 31)));
+        QToolTip::hideText();
+    }
+
+    TEST(ShownItemName, ShouldShowTheNameAloneAndEndALongOneInAnEllipsis)
+    {
+        const QFontMetrics metrics(QFont(QStringLiteral("MS Sans Serif"), 8));
+        const QString name = QStringLiteral("Rehearsal with the whole orchestra");
+        const int wide = metrics.horizontalAdvance(name) + 1;
+        EXPECT_EQ(ShownItemName(QStringLiteral("Piano            id42"), metrics, wide),
+            QStringLiteral("Piano"));
+        EXPECT_EQ(ShownItemName(name + QStringLiteral("            id-7"), metrics, wide), name);
+        EXPECT_EQ(
+            ShownItemName(QStringLiteral("No suffix"), metrics, wide), QStringLiteral("No suffix"));
+        const QString cut = ShownItemName(name + QStringLiteral("            id42"), metrics, 60);
+        EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+        EXPECT_TRUE(name.startsWith(cut.chopped(1))) << cut.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(cut), 60);
     }
 
 } // namespace

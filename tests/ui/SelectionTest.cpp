@@ -101,6 +101,46 @@ namespace {
         EXPECT_EQ(SelectedCell, A);
     }
 
+    TEST_F(SelectionTest, ShouldSelectOnlyTheCellOnAMiddlePressOnAnItem)
+    {
+        ClickItem(A, 0);
+        ClickItem(A, 1, Qt::MiddleButton);
+        EXPECT_EQ(SelectedItemIndex(A), 0);
+        ClickItem(B, 1, Qt::MiddleButton);
+        EXPECT_EQ(SelectedCell, B);
+        EXPECT_EQ(SelectedItemIndex(B), -1);
+    }
+
+    TEST_F(SelectionTest, ShouldOpenTheDayOnlyOnALeftDoubleClick)
+    {
+        QSignalSpy dayCommand(Find<QAction>("ShowDay1"), &QAction::triggered);
+        const QPoint item = List(B)->ItemRect(1).center();
+        for (const Qt::MouseButton button : { Qt::MiddleButton, Qt::RightButton }) {
+            QTest::mouseDClick(List(B)->viewport(), button, {}, item);
+            QTest::mouseDClick(DayLabel(A), button);
+            Menu()->hide();
+        }
+        EXPECT_EQ(dayCommand.count(), 0);
+        EXPECT_EQ(SelectedItemIndex(B), -1) << "nor does another button select the item";
+        QTest::mouseDClick(List(B)->viewport(), Qt::LeftButton, {}, item);
+        EXPECT_EQ(dayCommand.count(), 1);
+    }
+
+    TEST_F(SelectionTest, ShouldShowWhichListHasTheKeyboardFocus)
+    {
+        const auto look = [this] {
+            QApplication::processEvents(); // the list lays its items out
+            return List(A)->grab().toImage();
+        };
+        List(B)->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = look();
+        List(A)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(List(A)->hasFocus());
+        EXPECT_NE(look(), unfocused);
+        List(B)->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(look(), unfocused);
+    }
+
     TEST_F(SelectionTest, ShouldAskForTheDayFromEveryPartOfACell)
     {
         QSignalSpy dayCommand(Find<QAction>("ShowDay1"), &QAction::triggered);

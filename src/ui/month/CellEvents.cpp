@@ -47,14 +47,19 @@ bool CellEvents::eventFilter(QObject* watched, QEvent* event)
         handlers_.menu(cell_, widget->mapToGlobal(at), true);
         return true;
     }
+    // Every button selects the cell; on a list only the left one selects an item, and only a
+    // left double-click opens the day.
     case QEvent::MouseButtonPress:
         handlers_.mouseDown(cell_);
         return watched == listViewport_
-            && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
-    case QEvent::MouseButtonDblClick: // the second press of a double-click
+            && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
+    case QEvent::MouseButtonDblClick: { // the second press of a double-click
+        const bool left = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         handlers_.mouseDown(cell_);
-        handlers_.doubleClick(cell_);
-        return false;
+        if (left)
+            handlers_.doubleClick(cell_);
+        return watched == listViewport_ && !left;
+    }
     case QEvent::ContextMenu: {
         const auto* request = static_cast<QContextMenuEvent*>(event);
         handlers_.menu(

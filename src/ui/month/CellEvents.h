@@ -1,5 +1,5 @@
 // The mouse and menu events of one day cell's panel, label and list, reported with the cell's
-// index: a press of any button, a double-click, a request for the cell's pop-up menu.
+// index: a press of any button, a left double-click, a request for the cell's pop-up menu.
 #pragma once
 
 #include <QObject>
@@ -18,8 +18,8 @@ struct CellHandlers {
 class CellEvents final : public QObject {
 public:
     CellEvents(int cell, CellHandlers handlers, QObject* parent);
-    // Watches a control of the cell. On a list's viewport a right-button press only selects
-    // the cell, so the item selected before stays selected.
+    // Watches a control of the cell. On a list's viewport a press of the right or middle
+    // button only selects the cell, so the item selected before stays selected.
     void Watch(QWidget* control, bool isListViewport);
 
 protected:

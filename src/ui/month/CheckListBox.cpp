@@ -1,5 +1,7 @@
 #include "ui/month/CheckListBox.h"
 
+#include "ui/month/TaskToolTip.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHash>
@@ -10,9 +12,9 @@
 namespace tallowin {
 
 namespace {
-    // Paints an item as the style's item views do (background, selection, tick box), with the
-    // text laid out once per task and kept: the grid shows the same few texts on many days, and
-    // laying out every item's text at each paint costs most of a frame.
+    // Paints an item as the style's item views do (background, selection, tick box, focus),
+    // with the name laid out once per task and width and kept: the grid shows the same few
+    // names on many days, and laying out every item's text at each paint costs most of a frame.
     class CheckItemDelegate final : public QStyledItemDelegate {
     public:
         using QStyledItemDelegate::QStyledItemDelegate;
@@ -48,14 +50,25 @@ namespace {
             painter->setPen(
                 item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
             painter->setFont(item.font);
-            const QStaticText& laidOut = LaidOut(text, item.font);
             const int x = tick.rect.right() + 1 + 2 * margin;
+            // The tooltip shows what does not fit.
+            const QString shown
+                = ShownItemName(text, QFontMetrics(item.font), item.rect.right() + 1 - x);
+            const QStaticText& laidOut = LaidOut(shown, item.font);
             const int y
                 = item.rect.top() + (item.rect.height() - qRound(laidOut.size().height())) / 2;
             painter->save();
             painter->setClipRect(item.rect, Qt::IntersectClip);
             painter->drawStaticText(x, y, laidOut);
             painter->restore();
+
+            if (item.state & QStyle::State_HasFocus) {
+                QStyleOptionFocusRect focus;
+                focus.QStyleOption::operator=(item);
+                focus.backgroundColor
+                    = item.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+                style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+            }
         }
 
     private:
@@ -87,6 +100,13 @@ namespace {
     }
 } // namespace
 
+QString ShownItemName(const QString& itemText, const QFontMetrics& metrics, int width)
+{
+    const qsizetype suffix = itemText.lastIndexOf(QLatin1String("            id"));
+    const QString name = suffix < 0 ? itemText : itemText.left(suffix);
+    return metrics.elidedText(name, Qt::ElideRight, width);
+}
+
 int CheckListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(items_.size());
@@ -101,6 +121,8 @@ QVariant CheckListModel::data(const QModelIndex& index, int role) const
         return item.text;
     if (role == Qt::CheckStateRole)
         return item.checked ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::ToolTipRole)
+        return TaskToolTip(item.taskId);
     return {};
 }
 
@@ -147,7 +169,7 @@ CheckListBox::CheckListBox(std::function<void()> onExit, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
-    setTextElideMode(Qt::ElideNone); // long names are cut at the edge, not shortened
+    setTextElideMode(Qt::ElideRight); // as the delegate shortens a long name
     setItemDelegate(new CheckItemDelegate(this));
 }
 
@@ -183,11 +205,29 @@ void CheckListBox::ClearSelection()
     clearSelection();
 }
 
+void CheckListBox::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
 void CheckListBox::focusOutEvent(QFocusEvent* event)
 {
     QListView::focusOutEvent(event);
+    viewport()->update();
     if (FocusMovedWithinWindow(this, event->reason()))
         onExit_();
+}
+
+// The list with the keyboard focus is framed, also when it has no item to show it on.
+void CheckListBox::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace tallowin

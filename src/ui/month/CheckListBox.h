@@ -1,4 +1,6 @@
 // A day cell's check list: single selection, items 13 pixels high with a tick box each, no frame.
+// An item shows its task's name only (cut short with an ellipsis where the cell is too narrow)
+// and, on hovering, the task's full name, kind and dates; the list with the focus is framed.
 //
 // A list view over its own small model rather than a QListWidget: a month of a large calendar
 // holds tens of thousands of items, and filling a list in one step from a vector costs a
@@ -7,6 +9,7 @@
 
 #include <QAbstractListModel>
 #include <QByteArray>
+#include <QFontMetrics>
 #include <QListView>
 #include <functional>
 #include <vector>
@@ -44,6 +47,10 @@ private:
     std::function<void()> onClickCheck_;
 };
 
+// What an item shows of its text in `width` pixels: the task's name alone, without the spaces,
+// "id" and number that follow it, ended in "…" where it is too long.
+QString ShownItemName(const QString& itemText, const QFontMetrics& metrics, int width);
+
 class CheckListBox final : public QListView {
 public:
     static constexpr int ItemHeight = 13;
@@ -70,7 +77,9 @@ public:
     QRect ItemRect(int row) const { return visualRect(model_->index(row)); }
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     CheckListModel* model_;

@@ -10,7 +10,6 @@
 #include "ui/month/ItemCache.h"
 #include "ui/month/MonthGrid.h"
 
-#include <QDate>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -188,8 +187,11 @@ void TMainForm::FillDayCellTable()
 void TMainForm::ShowMonth(DateTime value)
 {
     const MonthLayout layout = MonthLayout::Of(value);
-    MonthYearLabel->setText(
-        QLocale().toString(QDate(layout.year, layout.month, 1), QStringLiteral("MMMM - yyyy")));
+    // The month's name as it stands alone, not the form it takes in a date ("январь", not
+    // "января").
+    MonthYearLabel->setText(QStringLiteral("%1 - %2")
+                                .arg(QLocale().standaloneMonthName(layout.month))
+                                .arg(layout.year, 4, 10, QLatin1Char('0')));
     const MonthCells cellTasks = EvaluateMonth(TaskList, value);
     const DayNumber today = Today();
     client->setUpdatesEnabled(false);

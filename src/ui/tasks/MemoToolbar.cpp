@@ -109,20 +109,25 @@ namespace {
             if (watched == memo_)
                 return event->type() == QEvent::KeyPress
                     && LeaveOnControlTab(static_cast<QKeyEvent*>(event));
-            if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease)
+            const QEvent::Type type = event->type();
+            if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress
+                && type != QEvent::MouseButtonRelease)
                 return false;
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const QUrl link(memo_->anchorAt(mouse->position().toPoint()));
             const bool active = memo_->isReadOnly() && IsOpenableLink(link);
-            if (event->type() == QEvent::MouseMove) {
+            if (type == QEvent::MouseMove) {
                 if (active)
                     memo_->viewport()->setCursor(Qt::PointingHandCursor);
                 else if (memo_->viewport()->cursor().shape() == Qt::PointingHandCursor)
                     memo_->viewport()->setCursor(
                         memo_->isReadOnly() ? Qt::ArrowCursor : Qt::IBeamCursor);
-            } else if (active && mouse->button() == Qt::LeftButton
-                && !memo_->textCursor().hasSelection()) {
-                ShellOpen(link);
+            } else if (mouse->button() == Qt::LeftButton) {
+                // A click is a press and a release on the same link.
+                if (type == QEvent::MouseButtonPress)
+                    pressedLink_ = active ? link : QUrl();
+                else if (active && link == std::exchange(pressedLink_, QUrl()))
+                    ShellOpen(link);
             }
             return false;
         }
@@ -147,6 +152,7 @@ namespace {
         }
 
         QTextEdit* memo_;
+        QUrl pressedLink_;
     };
 } // namespace
 

@@ -170,9 +170,10 @@ namespace {
             list->showPopup();
             QAbstractItemView* rows = list->view();
             const int row = rows->sizeHintForRow(0);
-            EXPECT_GE(rows->height(), 10 * row) << name;
+            if (list->count() > 12)
+                EXPECT_GE(rows->height(), 10 * row) << name;
             EXPECT_LE(rows->height(), 14 * row) << name;
-            EXPECT_TRUE(rows->verticalScrollBar()->isVisible()) << name;
+            EXPECT_EQ(rows->verticalScrollBar()->isVisible(), list->count() > 12) << name;
             list->hidePopup();
         }
     }
@@ -345,9 +346,9 @@ namespace {
 
     TEST_F(MemoToolbarTest, ShouldOpenAWebLinkClickedInAReadOnlyMemoThroughTheDesktop)
     {
-        std::vector<QUrl> opened;
+        QStringList opened;
         SetShellOpenerForTesting([&opened](const QUrl& url) {
-            opened.push_back(url);
+            opened.push_back(url.toString());
             return true;
         });
         ASSERT_TRUE(ReadRtf("{\\rtf1 Go {\\field{\\*\\fldinst HYPERLINK "
@@ -356,18 +357,20 @@ namespace {
             *memo->document()));
         const auto clickOn = [this](const QString& text) {
             QTextCursor at(memo->document());
-            at.setPosition(memo->toPlainText().indexOf(text) + 1);
+            at.setPosition(memo->toPlainText().lastIndexOf(text) + 1);
             QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, memo->cursorRect(at).center());
         };
 
         clickOn(QStringLiteral("there")); // editable: a click only places the caret
-        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(opened.isEmpty());
         memo->setReadOnly(true);
         clickOn(QStringLiteral("there"));
+        EXPECT_EQ(opened.join(' ').toStdString(), "https://example.org/");
         clickOn(QStringLiteral("here")); // no program or local file is opened from a memo
+        EXPECT_EQ(opened.join(' ').toStdString(), "https://example.org/");
         clickOn(QStringLiteral("Go"));
         SetShellOpenerForTesting(nullptr);
-        EXPECT_EQ(opened, (std::vector<QUrl> { QUrl(QStringLiteral("https://example.org/")) }));
+        EXPECT_EQ(opened.join(' ').toStdString(), "https://example.org/");
     }
 
     TEST_F(MemoToolbarTest, ShouldLeaveParagraphsAloneWhileTheWindowForbidsChangingThem)
