@@ -170,8 +170,9 @@ namespace {
             list->showPopup();
             QAbstractItemView* rows = list->view();
             const int row = rows->sizeHintForRow(0);
-            if (list->count() > 12)
+            if (list->count() > 12) {
                 EXPECT_GE(rows->height(), 10 * row) << name;
+            }
             EXPECT_LE(rows->height(), 14 * row) << name;
             EXPECT_EQ(rows->verticalScrollBar()->isVisible(), list->count() > 12) << name;
             list->hidePopup();
