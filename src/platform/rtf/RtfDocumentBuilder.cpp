@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <array>
+#include <iterator>
 #include <optional>
 
 namespace tallowin::rtf {
@@ -63,7 +64,6 @@ namespace {
     private:
         const QTextCharFormat& QtFormat(const CharFormat& format);
         std::optional<QColor> ColorAt(int index) const;
-        void AddRun(const Run& run);
         void JoinList(const Paragraph& paragraph);
 
         const DocumentModel& model_;
@@ -90,20 +90,23 @@ namespace {
             cursor_.insertBlock(blockFormat, markFormat);
         }
         JoinList(paragraph);
-        for (const Run& run : paragraph.runs)
-            AddRun(run);
-    }
-
-    void Builder::AddRun(const Run& run)
-    {
-        if (!run.format.hidden) {
-            cursor_.insertText(run.text, QtFormat(run.format));
-            return;
+        const auto& runs = paragraph.runs;
+        for (auto run = runs.begin(); run != runs.end(); ++run) {
+            if (!run->format.hidden) {
+                cursor_.insertText(run->text, QtFormat(run->format));
+                continue;
+            }
+            // Hidden runs next to each other that look alike are one piece of hidden text, as
+            // they are when written back.
+            QTextCharFormat hidden = QtFormat(run->format);
+            QString text = run->text;
+            while (std::next(run) != runs.end() && std::next(run)->format.hidden
+                && QtFormat(std::next(run)->format) == hidden)
+                text += (++run)->text;
+            hidden.setObjectType(HiddenTextObject);
+            hidden.setProperty(HiddenTextProperty, text);
+            cursor_.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
         }
-        QTextCharFormat hidden = QtFormat(run.format);
-        hidden.setObjectType(HiddenTextObject);
-        hidden.setProperty(HiddenTextProperty, run.text);
-        cursor_.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
     }
 
     std::optional<QColor> Builder::ColorAt(int index) const

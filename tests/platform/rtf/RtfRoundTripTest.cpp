@@ -113,6 +113,12 @@ namespace {
         EXPECT_EQ(testing::ViewOf(at.charFormat(), document), boldHidden);
         EXPECT_TRUE(WriteRtf(document).contains("{\\v  a long hidden remark}"));
 
+        // Hidden runs side by side that look alike are one piece of hidden text, before and
+        // after writing.
+        ExpectRunsReadAndKept(
+            "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Arial;}}\\fs20\\f0 a{\\v x}\\f1{\\v y}b}",
+            { { object, { "Arial", 10, false, false, false, false, {}, {}, 0, {}, "xy" } } });
+
         // Out of sight: the hidden runs take no room on the line (but for a pixel or two of how the
         // line ends).
         QTextDocument visibleOnly;
