@@ -122,6 +122,7 @@ namespace {
         }
         EXPECT_EQ(dayCommand.count(), 0);
         EXPECT_EQ(SelectedItemIndex(B), -1) << "nor does another button select the item";
+        const ModalDriver<TDayForm> dayWindow([](TDayForm&) {});
         QTest::mouseDClick(List(B)->viewport(), Qt::LeftButton, {}, item);
         EXPECT_EQ(dayCommand.count(), 1);
     }
