@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <span>
 
@@ -46,6 +47,13 @@ RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into
 RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument& document)
 {
     const QByteArray bytes = WriteRtf(document);
+    // A memo is never written larger than it can be read back: the old file stays as it was.
+    if (bytes.size() > MaxRtfInputBytes)
+        return { false, QStringLiteral("The memo is too large to be saved."),
+            QStringLiteral("As rich text it takes %1 MB; a memo may take at most %2 MB.")
+                .arg(QString::number(
+                    std::ceil(static_cast<double>(bytes.size()) * 10 / (1024 * 1024)) / 10, 'f', 1))
+                .arg(MaxRtfInputBytes / (1024 * 1024)) };
     const FileResult written = WriteFileWhole(path,
         std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
             static_cast<std::size_t>(bytes.size())));

@@ -18,8 +18,8 @@ QFont MemoDefaultFont();
 
 struct RtfSaveResult {
     bool ok = true;
-    QString message; // "Cannot create file <path>"
-    QString detail; // the system's reason
+    QString message; // "Cannot create file <path>", or that the memo is too large
+    QString detail; // the system's reason, or the memo's size and the limit
 
     explicit operator bool() const { return ok; }
 };
@@ -27,6 +27,8 @@ struct RtfSaveResult {
 // Message on failure: "Cannot open file <path>: <reason>", the system's reason or why the
 // content was refused. `into` is unchanged then.
 RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into);
+// A memo whose RTF is larger than MaxRtfInputBytes, which could not be loaded again, is
+// refused before anything is written.
 RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument& document);
 
 } // namespace tallowin

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -68,6 +69,35 @@ namespace {
         const RtfSaveResult result = SaveRtfFile(path, memo);
         EXPECT_FALSE(result.ok);
         EXPECT_TRUE(result.detail.contains("No space")) << result.detail.toStdString();
+        EXPECT_EQ(Contents(QString::fromStdString(path.string())), before);
+    }
+
+    TEST_F(RtfFile, ShouldSaveAMemoUpToTheReadLimitAndRefuseOneByteMoreLeavingTheOldFile)
+    {
+        // Characters outside Windows-1252 make the RTF grow fast; plain letters then fill it
+        // to the byte.
+        QTextDocument memo;
+        QTextCursor(&memo).insertText(QString(MaxRtfInputBytes / 9, QChar(0x4E00)));
+        const qsizetype start = WriteRtf(memo).size();
+        ASSERT_LT(start, MaxRtfInputBytes);
+        QTextCursor end(&memo);
+        end.movePosition(QTextCursor::End);
+        end.insertText(QString(MaxRtfInputBytes - start, QLatin1Char('a')));
+        ASSERT_EQ(WriteRtf(memo).size(), MaxRtfInputBytes);
+
+        const auto path = PathOf("8");
+        ASSERT_TRUE(SaveRtfFile(path, memo)) << "the largest memo that can be read back";
+        QTextDocument loaded;
+        ASSERT_TRUE(LoadRtfFile(path, loaded));
+        EXPECT_EQ(loaded.characterCount(), memo.characterCount());
+
+        const QByteArray before = Contents(QString::fromStdString(path.string()));
+        end.insertText(QStringLiteral("a"));
+        const RtfSaveResult result = SaveRtfFile(path, memo);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, QStringLiteral("The memo is too large to be saved."));
+        EXPECT_EQ(result.detail,
+            QStringLiteral("As rich text it takes 16.1 MB; a memo may take at most 16 MB."));
         EXPECT_EQ(Contents(QString::fromStdString(path.string())), before);
     }
 

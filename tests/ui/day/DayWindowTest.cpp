@@ -4,6 +4,7 @@
 #include "core/io/WholeFile.h"
 #include "core/month/CheckMarks.h"
 #include "platform/Printing.h"
+#include "platform/rtf/RtfReader.h"
 #include "ui/day/DayWindowFixture.h"
 #include "ui/support/BoxRecorder.h"
 #include "ui/tasks/NewTaskUnit.h"
@@ -282,6 +283,43 @@ namespace {
             [](const MessageBoxRequest& box) { return box.icon == MessageIcon::Stop; });
         ASSERT_NE(failure, boxes.boxes.end());
         EXPECT_TRUE(failure->text.contains(QStringLiteral("Default-301")));
+        EXPECT_EQ(Memo(IdA), "memo of A");
+    }
+
+    TEST_F(DayWindowTest, ShouldRefuseToSaveAMemoTooLargeToBeOpenedAgainAndKeepItInTheWindow)
+    {
+        OpenWithABC();
+        // Each of these characters takes at least six bytes of RTF ("\u19968?"), so the memo
+        // comes out larger than a memo may be read. One insert keeps building it cheap.
+        const QString tooLarge(MaxRtfInputBytes / 6, QChar(0x4E00));
+        // Save: the recurring-task question; closing: the save question, the recurring-task
+        // question; the driver's close at the end: the save question, answered No.
+        BoxRecorder boxes(
+            { MessageResult::Ok, MessageResult::Yes, MessageResult::Ok, MessageResult::No });
+        bool stayedOpen = false;
+        OnSelectedTask(15, 0, [&](TDayForm& form) {
+            Press(form, "EditBT");
+            MemoOf(form)->textCursor().insertText(tooLarge);
+            Press(form, "SaveBT");
+            EXPECT_TRUE(In<QPushButton>(form, "SaveBT")->isEnabled());
+            EXPECT_FALSE(MemoOf(form)->isReadOnly());
+            Press(form, "CloseBT");
+            stayedOpen = form.isVisible();
+            EXPECT_TRUE(In<QPushButton>(form, "SaveBT")->isEnabled());
+            EXPECT_EQ(MemoOf(form)->toPlainText().size(), tooLarge.size() + 9);
+        });
+        EXPECT_TRUE(stayedOpen);
+        std::vector<QString> refusals;
+        for (const MessageBoxRequest& box : boxes.boxes)
+            if (box.icon == MessageIcon::Stop)
+                refusals.push_back(box.text);
+        ASSERT_EQ(refusals.size(), 2U) << "on Save and on closing";
+        for (const QString& text : refusals) {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("The memo is too large to be saved.\n")))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral("a memo may take at most 16 MB.")))
+                << text.toStdString();
+        }
         EXPECT_EQ(Memo(IdA), "memo of A");
     }
 

@@ -448,6 +448,26 @@ namespace {
         EXPECT_FALSE(dialog->isVisible());
     }
 
+    TEST_F(NewTaskFormTest, ShouldWithdrawTheTaskWhenItsMemoIsTooLargeToBeOpenedAgain)
+    {
+        OpenAt(Second);
+        EnterName(QStringLiteral("Long story"));
+        // Six or more bytes of RTF a character: larger than a memo may be read.
+        const QString tooLarge(MaxRtfInputBytes / 6, QChar(0x4E00));
+        Find<QTextEdit>("Memo1")->textCursor().insertText(tooLarge);
+        Save();
+
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        EXPECT_TRUE(
+            boxes.boxes[0].text.startsWith(QStringLiteral("The memo is too large to be saved.\n")))
+            << boxes.boxes[0].text.toStdString();
+        EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Stop);
+        EXPECT_EQ(TaskList, nullptr) << "the task is withdrawn";
+        EXPECT_TRUE(DataFolderIsEmpty());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(Find<QTextEdit>("Memo1")->toPlainText(), tooLarge);
+    }
+
     TEST_F(NewTaskFormTest, ShouldReportATaskFileThatCannotBeWrittenWithItsPathAndReason)
     {
         std::filesystem::create_directory(DataFile("tasks.tsk"));
