@@ -331,8 +331,12 @@ bool TDayForm::FormClose()
 
 void TDayForm::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape)
+    // Escape reaches the window from any control that does not use it itself, the memo and
+    // the list included.
+    if (event->matches(QKeySequence::Cancel)) {
+        CloseBTClick();
         return;
+    }
     QDialog::keyPressEvent(event);
 }
 

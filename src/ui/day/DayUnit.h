@@ -50,7 +50,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Every way of closing (the Close Day button and menu item, the close box) ends here.
     void done(int result) override;
-    // Escape does not close the window: it has no cancel button.
+    // Escape closes the window as the Close Day button does, with its questions and saving.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,6 +1,6 @@
 // The day window, opened from the month as a user does: what it shows, reading, editing and
-// saving a memo with its questions, ticks and new tasks that reach the month, printing, and a
-// file that cannot be read or written.
+// saving a memo with its questions, closing by button or Escape, ticks and new tasks that reach
+// the month, printing, and a file that cannot be read or written or a memo too large to save.
 #include "core/io/WholeFile.h"
 #include "core/month/CheckMarks.h"
 #include "platform/Printing.h"
@@ -166,6 +166,56 @@ namespace {
         ::testing::Values(CloseCase { "Yes", MessageResult::Yes, true },
             CloseCase { "No", MessageResult::No, false }),
         [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.title; });
+
+    struct EscapeCase {
+        const char* title;
+        const char* focus; // the control that has the keyboard focus
+        MessageResult answer; // to the save question
+        bool written;
+    };
+
+    void PrintTo(const EscapeCase& c, std::ostream* out)
+    {
+        *out << c.title;
+    }
+
+    class DayEscapeTest : public DayWindowTest,
+                          public ::testing::WithParamInterface<EscapeCase> { };
+
+    TEST_P(DayEscapeTest, ShouldCloseOnEscapeAsTheCloseButtonDoesWhereverTheFocusIs)
+    {
+        const EscapeCase& c = GetParam();
+        WriteTaskFile(
+            { MakeTask(IdA, "Once task", EncodeDate(2008, 1, 15), 0, OccurrenceKind::Once) });
+        WriteMemo(IdA, "memo of A");
+        OpenForm();
+        ShowMonthOf(2008, 1);
+        BoxRecorder boxes({ c.answer });
+        bool closed = false;
+        OnSelectedTask(15, 0, [&](TDayForm& form) {
+            EditAndType(form, QStringLiteral(" plus"));
+            TickDayItem(form, 0);
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            QWidget* focus = In<QWidget>(form, c.focus);
+            focus->setFocus();
+            ASSERT_TRUE(focus->hasFocus());
+            QTest::keyClick(focus, Qt::Key_Escape);
+            closed = !form.isVisible();
+        });
+        EXPECT_TRUE(closed);
+        ASSERT_EQ(boxes.boxes.size(), 2U);
+        EXPECT_EQ(boxes.boxes[1].text,
+            QStringLiteral("Do you wish to save the changes you made to the current task memo?"));
+        EXPECT_EQ(Memo(IdA).find("memo of A plus") != std::string::npos, c.written);
+        EXPECT_TRUE(List(CellOf(15))->IsChecked(0)) << "the list is copied back";
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Focus, DayEscapeTest,
+        ::testing::Values(EscapeCase { "MemoYes", "Memo1", MessageResult::Yes, true },
+            EscapeCase { "ListNo", "DayListBox", MessageResult::No, false },
+            EscapeCase { "PriorityYes", "PriorityCB", MessageResult::Yes, true }),
+        [](const ::testing::TestParamInfo<EscapeCase>& info) { return info.param.title; });
 
     struct SaveCase {
         const char* title;
