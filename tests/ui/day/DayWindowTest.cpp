@@ -125,7 +125,9 @@ namespace {
 
     struct CloseCase {
         const char* title;
-        MessageResult answer;
+        const char* escapeIn; // the control with the focus when Escape is pressed; null: the
+                              // Close Day button is pressed
+        MessageResult answer; // to the save question
         bool written;
     };
 
@@ -137,54 +139,9 @@ namespace {
     class DayCloseQuestionTest : public DayWindowTest,
                                  public ::testing::WithParamInterface<CloseCase> { };
 
-    TEST_P(DayCloseQuestionTest, ShouldAskToSaveOnClosingAndWriteOnlyOnYes)
+    TEST_P(DayCloseQuestionTest, ShouldAskToSaveOnClosingByButtonOrEscapeAndWriteOnlyOnYes)
     {
         const CloseCase& c = GetParam();
-        WriteTaskFile(
-            { MakeTask(IdA, "Once task", EncodeDate(2008, 1, 15), 0, OccurrenceKind::Once) });
-        WriteMemo(IdA, "memo of A");
-        OpenForm();
-        ShowMonthOf(2008, 1);
-        BoxRecorder boxes({ c.answer });
-        OnSelectedTask(15, 0, [](TDayForm& form) {
-            EditAndType(form, QStringLiteral(" plus"));
-            Press(form, "CloseBT");
-            EXPECT_FALSE(form.isVisible());
-        });
-        ASSERT_EQ(boxes.boxes.size(), 2U);
-        EXPECT_EQ(boxes.boxes[1].text,
-            QStringLiteral("Do you wish to save the changes you made to the current task memo?"));
-        EXPECT_EQ(boxes.boxes[1].caption, QStringLiteral("Save"));
-        EXPECT_EQ(boxes.boxes[1].icon, MessageIcon::Question);
-        EXPECT_EQ(boxes.boxes[1].buttons, MessageButtons::YesNo);
-        const std::string memo = Memo(IdA);
-        EXPECT_EQ(memo.find("memo of A plus") != std::string::npos, c.written) << memo;
-        EXPECT_EQ(memo.starts_with("{\\rtf"), c.written) << "written as rich text";
-    }
-
-    INSTANTIATE_TEST_SUITE_P(Answers, DayCloseQuestionTest,
-        ::testing::Values(CloseCase { "Yes", MessageResult::Yes, true },
-            CloseCase { "No", MessageResult::No, false }),
-        [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.title; });
-
-    struct EscapeCase {
-        const char* title;
-        const char* focus; // the control that has the keyboard focus
-        MessageResult answer; // to the save question
-        bool written;
-    };
-
-    void PrintTo(const EscapeCase& c, std::ostream* out)
-    {
-        *out << c.title;
-    }
-
-    class DayEscapeTest : public DayWindowTest,
-                          public ::testing::WithParamInterface<EscapeCase> { };
-
-    TEST_P(DayEscapeTest, ShouldCloseOnEscapeAsTheCloseButtonDoesWhereverTheFocusIs)
-    {
-        const EscapeCase& c = GetParam();
         WriteTaskFile(
             { MakeTask(IdA, "Once task", EncodeDate(2008, 1, 15), 0, OccurrenceKind::Once) });
         WriteMemo(IdA, "memo of A");
@@ -195,27 +152,38 @@ namespace {
         OnSelectedTask(15, 0, [&](TDayForm& form) {
             EditAndType(form, QStringLiteral(" plus"));
             TickDayItem(form, 0);
-            form.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-            QWidget* focus = In<QWidget>(form, c.focus);
-            focus->setFocus();
-            ASSERT_TRUE(focus->hasFocus());
-            QTest::keyClick(focus, Qt::Key_Escape);
+            if (!c.escapeIn) {
+                Press(form, "CloseBT");
+            } else {
+                form.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+                QWidget* focus = In<QWidget>(form, c.escapeIn);
+                focus->setFocus();
+                ASSERT_TRUE(focus->hasFocus());
+                QTest::keyClick(focus, Qt::Key_Escape);
+            }
             closed = !form.isVisible();
         });
         EXPECT_TRUE(closed);
         ASSERT_EQ(boxes.boxes.size(), 2U);
         EXPECT_EQ(boxes.boxes[1].text,
             QStringLiteral("Do you wish to save the changes you made to the current task memo?"));
-        EXPECT_EQ(Memo(IdA).find("memo of A plus") != std::string::npos, c.written);
+        EXPECT_EQ(boxes.boxes[1].caption, QStringLiteral("Save"));
+        EXPECT_EQ(boxes.boxes[1].icon, MessageIcon::Question);
+        EXPECT_EQ(boxes.boxes[1].buttons, MessageButtons::YesNo);
+        const std::string memo = Memo(IdA);
+        EXPECT_EQ(memo.find("memo of A plus") != std::string::npos, c.written) << memo;
+        EXPECT_EQ(memo.starts_with("{\\rtf"), c.written) << "written as rich text";
         EXPECT_TRUE(List(CellOf(15))->IsChecked(0)) << "the list is copied back";
     }
 
-    INSTANTIATE_TEST_SUITE_P(Focus, DayEscapeTest,
-        ::testing::Values(EscapeCase { "MemoYes", "Memo1", MessageResult::Yes, true },
-            EscapeCase { "ListNo", "DayListBox", MessageResult::No, false },
-            EscapeCase { "PriorityYes", "PriorityCB", MessageResult::Yes, true }),
-        [](const ::testing::TestParamInfo<EscapeCase>& info) { return info.param.title; });
+    INSTANTIATE_TEST_SUITE_P(Answers, DayCloseQuestionTest,
+        ::testing::Values(CloseCase { "ButtonYes", nullptr, MessageResult::Yes, true },
+            CloseCase { "ButtonNo", nullptr, MessageResult::No, false },
+            CloseCase { "EscapeInMemoYes", "Memo1", MessageResult::Yes, true },
+            CloseCase { "EscapeInListNo", "DayListBox", MessageResult::No, false },
+            CloseCase { "EscapeInPriorityYes", "PriorityCB", MessageResult::Yes, true }),
+        [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.title; });
 
     struct SaveCase {
         const char* title;
