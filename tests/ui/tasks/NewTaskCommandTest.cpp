@@ -4,7 +4,7 @@
 #include "core/store/Calenderclasses.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/support/BoxRecorder.h"
-#include "ui/support/MainFormFixture.h"
+#include "ui/support/CellCommandFixture.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/tasks/DialogParts.h"
 #include "ui/tasks/NewTaskUnit.h"
@@ -21,34 +21,21 @@
 namespace tallowin::testing {
 namespace {
 
-    class NewTaskCommandTest : public MainFormTest {
+    class NewTaskCommandTest : public CellCommandTest {
     protected:
         void TearDown() override
         {
             TNewTaskForm::SetClockForTesting({});
-            MainFormTest::TearDown();
-        }
-
-        // The cell that shows `day` of the displayed month.
-        int CellOf(int day) const
-        {
-            for (const int cell : ShownCells())
-                if (DayLabel(cell)->text().toInt() == day)
-                    return cell;
-            ADD_FAILURE() << "no cell shows day " << day;
-            return 0;
+            CellCommandTest::TearDown();
         }
 
         // Right-clicks the cell of `day` and chooses "New Task"; `inDialog` runs while the
         // dialog is open.
         void NewTaskOn(int day, std::function<void(TNewTaskForm&)> inDialog)
         {
-            PressRight(Panel(CellOf(day)));
-            auto* menu = Find<QMenu>("PopupMenu1");
-            auto* item = Find<QAction>("NewTask1");
-            ASSERT_TRUE(menu->isVisible());
+            OpenCellMenu(day);
             const ModalDriver<TNewTaskForm> driver(std::move(inDialog));
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+            ChooseFromMenu("NewTask1");
         }
 
         // Chooses "New Task" for the cell of `day` where the command must open no dialog.
@@ -67,17 +54,6 @@ namespace {
         static QDate DateIn(TNewTaskForm& dialog, const char* picker)
         {
             return In<QDateEdit>(dialog, picker)->date();
-        }
-
-        // The days of the displayed month whose cells list an item starting with `name`.
-        std::vector<int> DaysListing(const QString& name) const
-        {
-            std::vector<int> days;
-            for (const int cell : ShownCells())
-                for (const QString& item : Items(cell))
-                    if (item.startsWith(name))
-                        days.push_back(DayLabel(cell)->text().toInt());
-            return days;
         }
     };
 
