@@ -8,6 +8,7 @@
 #include <QTextList>
 #include <array>
 #include <iterator>
+#include <map>
 #include <optional>
 
 namespace tallowin::rtf {
@@ -68,9 +69,8 @@ namespace {
 
         const DocumentModel& model_;
         QTextCursor cursor_;
-        CharFormat lastFormat_;
-        QTextCharFormat lastQtFormat_;
-        bool haveLast_ = false;
+        // Each distinct format is made once: most memos hold a handful, used over and over.
+        std::map<CharFormat, QTextCharFormat> formats_;
         // The open list of each nesting level; a paragraph outside lists closes them all.
         std::array<QTextList*, 9> lists_ {};
     };
@@ -140,8 +140,9 @@ namespace {
 
     const QTextCharFormat& Builder::QtFormat(const CharFormat& format)
     {
-        if (haveLast_ && format == lastFormat_)
-            return lastQtFormat_;
+        const auto known = formats_.lower_bound(format);
+        if (known != formats_.end() && known->first == format)
+            return known->second;
         QTextCharFormat qt;
         const auto font = model_.fonts.find(format.font < 0 ? model_.defaultFont : format.font);
         if (font != model_.fonts.end() && !font->second.name.isEmpty())
@@ -170,10 +171,7 @@ namespace {
                 qt.setFontUnderline(true);
             }
         }
-        lastFormat_ = format;
-        lastQtFormat_ = qt;
-        haveLast_ = true;
-        return lastQtFormat_;
+        return formats_.emplace_hint(known, format, std::move(qt))->second;
     }
 } // namespace
 

@@ -26,6 +26,7 @@ struct CharFormat {
     bool hidden = false; // \v
 
     bool operator==(const CharFormat&) const = default;
+    auto operator<=>(const CharFormat&) const = default;
 };
 
 enum class Alignment { Left, Right, Center, Justify };
