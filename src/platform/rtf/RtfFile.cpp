@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfFile.h"
 
 #include "core/io/WholeFile.h"
+#include "platform/rtf/RtfParser.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <algorithm>
@@ -54,6 +55,13 @@ RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument
                 .arg(QString::number(
                     std::ceil(static_cast<double>(bytes.size()) * 10 / (1024 * 1024)) / 10, 'f', 1))
                 .arg(MaxRtfInputBytes / (1024 * 1024)) };
+    // Nor with anything else the reader would refuse (a paragraph with too many changes of
+    // format): what is written must come back.
+    if (const rtf::ParseResult parsed = rtf::ParseRtf(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        !parsed.model)
+        return { false, QStringLiteral("The memo cannot be saved."),
+            QStringLiteral("It could not be read back: %1.").arg(parsed.error) };
     const FileResult written = WriteFileWhole(path,
         std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
             static_cast<std::size_t>(bytes.size())));
