@@ -893,15 +893,8 @@ namespace {
     void Parser::AddText(const QString& text)
     {
         const CharFormat format = Top().Effective();
-        if (current_.runs.empty() || !(current_.runs.back().format == format)) {
-            if (current_.runs.size() >= static_cast<std::size_t>(MaxRunsPerParagraph)) {
-                Fail(QStringLiteral("the rich text has a paragraph with more than %1 changes of "
-                                    "format")
-                         .arg(MaxRunsPerParagraph));
-                return;
-            }
+        if (current_.runs.empty() || !(current_.runs.back().format == format))
             current_.runs.push_back({ format, {} });
-        }
         QString& runText = current_.runs.back().text;
         const qsizetype from = runText.size();
         runText.append(text);

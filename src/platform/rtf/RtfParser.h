@@ -12,9 +12,6 @@ namespace tallowin::rtf {
 
 inline constexpr int MaxGroupDepth = 256;
 inline constexpr int MaxParagraphs = 500'000;
-// Laying out a paragraph costs the square of its changes of format, so a paragraph with more
-// would hold the window for seconds; 2,000 lay out in about a tenth of a second.
-inline constexpr int MaxRunsPerParagraph = 2'000;
 
 struct ParseResult {
     std::optional<DocumentModel> model; // std::nullopt: refused, see `error`
@@ -24,8 +21,7 @@ struct ParseResult {
 // `input` must start with "{\rtf". Lenient like the rich-edit control: a truncated document
 // keeps what was read, unknown control words are ignored and text after the closing brace of
 // the document is not read. Groups nested deeper than MaxGroupDepth belong to the deepest
-// group kept. Refused: more than MaxParagraphs paragraphs, or a paragraph with more than
-// MaxRunsPerParagraph runs.
+// group kept. Refused: more than MaxParagraphs paragraphs.
 ParseResult ParseRtf(std::string_view input);
 
 } // namespace tallowin::rtf

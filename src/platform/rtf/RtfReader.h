@@ -14,10 +14,9 @@
 //
 // Limits, so that no input costs unbounded time or memory: input over MaxRtfInputBytes is
 // refused, as is text, rich or plain, holding more than 500,000 paragraphs (lines of plain
-// text), and rich text with a paragraph of more than 2,000 runs (changes of format), whose
-// layout would hold the window for seconds. Groups nested more than 256 deep are read as part of
-// the 256th. Numbers in control words saturate at the 32-bit range and each is kept to its own
-// range (sizes to 1638 points, \uc to 255); \bin data is skipped without being copied.
+// text). Groups nested more than 256 deep are read as part of the 256th.
+// Numbers in control words saturate at the 32-bit range and each is kept to its own range
+// (sizes to 1638 points, \uc to 255); \bin data is skipped without being copied.
 #pragma once
 
 #include <QByteArrayView>

@@ -3,11 +3,9 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfTestSupport.h"
 
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextListFormat>
 #include <gtest/gtest.h>
-#include <vector>
 
 namespace tallowin {
 namespace {
@@ -124,31 +122,6 @@ namespace {
             EXPECT_TRUE(manyLines.message.contains("500000 paragraphs"));
             EXPECT_EQ(document.toPlainText(), "kept");
         }
-    }
-
-    // Layout time grows with the square of a paragraph's runs: the limit is per paragraph.
-    TEST(RtfBadInput, ShouldRefuseAParagraphWithMoreRunsThanTheLimitButNotADocument)
-    {
-        const QByteArray atLimit = QByteArray("{\\b a}b").repeated(1'000); // 2,000 runs
-        QTextDocument document;
-        ASSERT_TRUE(ReadRtf("{\\rtf1 " + atLimit + "\\par " + atLimit + "}", document));
-        ASSERT_EQ(document.blockCount(), 2);
-        // The last paragraph keeps all its runs: bold "a" and plain "b" by turns.
-        std::vector<QTextFragment> runs;
-        for (auto it = document.lastBlock().begin(); !it.atEnd(); ++it)
-            runs.push_back(it.fragment());
-        ASSERT_EQ(runs.size(), 2'000u);
-        EXPECT_EQ(runs.back().text(), "b");
-        EXPECT_EQ(runs.back().charFormat().fontWeight(), QFont::Normal);
-        EXPECT_EQ(runs.end()[-2].text(), "a");
-        EXPECT_EQ(runs.end()[-2].charFormat().fontWeight(), QFont::Bold);
-
-        document.setPlainText("kept");
-        const RtfReadResult tooMany = ReadRtf("{\\rtf1 x\\par " + atLimit + "{\\b c}}", document);
-        EXPECT_FALSE(tooMany.ok);
-        EXPECT_TRUE(tooMany.message.contains("more than 2000 changes of format"))
-            << tooMany.message.toStdString();
-        EXPECT_EQ(document.toPlainText(), "kept");
     }
 
     TEST(RtfBadInput, ShouldRefuseBinaryThatIsNotRtfAndKeepTheDocument)
