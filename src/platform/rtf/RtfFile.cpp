@@ -55,8 +55,8 @@ RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument
                 .arg(QString::number(
                     std::ceil(static_cast<double>(bytes.size()) * 10 / (1024 * 1024)) / 10, 'f', 1))
                 .arg(MaxRtfInputBytes / (1024 * 1024)) };
-    // Nor with anything else the reader would refuse (a paragraph with too many changes of
-    // format): what is written must come back.
+    // Nor with anything else the reader would refuse (more paragraphs than it reads): what is
+    // written must come back.
     if (const rtf::ParseResult parsed = rtf::ParseRtf(
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         !parsed.model)

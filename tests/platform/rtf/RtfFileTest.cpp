@@ -103,25 +103,22 @@ namespace {
 
     TEST_F(RtfFile, ShouldRefuseAMemoTheReaderWouldRefuseLeavingTheOldFile)
     {
+        // Lines pasted from a log: well under the size limit, over the paragraph limit.
         QTextDocument memo;
-        QTextCharFormat bold;
-        bold.setFontWeight(QFont::Bold);
-        QTextCursor cursor(&memo);
-        for (int i = 0; i < 1'000; ++i) { // 2,000 changes of format in one paragraph
-            cursor.insertText(QStringLiteral("a"), bold);
-            cursor.insertText(QStringLiteral("b"), QTextCharFormat());
-        }
+        memo.setPlainText(QString(499'999, QLatin1Char('\n')));
         const auto path = PathOf("9");
-        ASSERT_TRUE(SaveRtfFile(path, memo)) << "as many as can be read back";
+        ASSERT_TRUE(SaveRtfFile(path, memo)) << "as many paragraphs as can be read back";
         const QByteArray before = Contents(QString::fromStdString(path.string()));
 
-        cursor.insertText(QStringLiteral("c"), bold);
+        QTextCursor end(&memo);
+        end.movePosition(QTextCursor::End);
+        end.insertBlock();
         const RtfSaveResult result = SaveRtfFile(path, memo);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, QStringLiteral("The memo cannot be saved."));
         EXPECT_EQ(result.detail,
-            QStringLiteral("It could not be read back: the rich text has a paragraph with more "
-                           "than 2000 changes of format."));
+            QStringLiteral("It could not be read back: the rich text has more than 500000 "
+                           "paragraphs."));
         EXPECT_EQ(Contents(QString::fromStdString(path.string())), before);
     }
 
