@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextOption>
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <map>
@@ -175,11 +177,42 @@ namespace {
     }
 } // namespace
 
+void WrapCost::Add(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.isSpace())
+            EndWord();
+        else
+            ++word_;
+    }
+}
+
+void WrapCost::EndWord()
+{
+    sum_ = std::min(sum_ + word_ * word_, MaxWordWrapCost + 1);
+    word_ = 0;
+}
+
+void PrepareWrapping(QTextDocument& document, const WrapCost& cost)
+{
+    document.clear(); // so that changing the wrapping lays out nothing
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(cost.TooHighForWordBoundaries() ? QTextOption::WrapAnywhere
+                                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+}
+
 void BuildDocument(const DocumentModel& model, QTextDocument& document)
 {
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
-    document.clear();
+    WrapCost cost;
+    for (const Paragraph& paragraph : model.paragraphs) {
+        for (const Run& run : paragraph.runs) // a word goes on across runs
+            cost.Add(run.text);
+        cost.EndWord();
+    }
+    PrepareWrapping(document, cost);
     {
         Builder builder(model, document);
         bool first = true;

@@ -77,6 +77,10 @@ namespace {
                 false);
         const bool undo = into.isUndoRedoEnabled();
         into.setUndoRedoEnabled(false);
+        rtf::WrapCost cost;
+        cost.Add(clean);
+        cost.EndWord();
+        rtf::PrepareWrapping(into, cost);
         into.setPlainText(clean);
         into.setUndoRedoEnabled(undo);
         return { true, false, {} };

@@ -3,10 +3,12 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -123,26 +125,69 @@ void BM_HtmlSave(benchmark::State& state)
 
 // {\rtf1\ansi followed by `runs` copies of {\b a}b: one paragraph of alternating runs, the
 // shape that made loading quadratic when each run was laid out as it was inserted.
+// `{\b a}b` over and over: a bold and a plain run by turns. With `paragraph` copies to a
+// paragraph (0: all in one), the shape at its worst for the document's piece table.
+QByteArray AlternatingRuns(qsizetype copies, qsizetype paragraph)
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    rtf.reserve(rtf.size() + copies * 7 + copies / std::max<qsizetype>(paragraph, 1) * 5 + 1);
+    for (qsizetype i = 0; i < copies; ++i) {
+        if (paragraph > 0 && i > 0 && i % paragraph == 0)
+            rtf += "\\par ";
+        rtf += "{\\b a}b";
+    }
+    rtf += '}';
+    return rtf;
+}
+
+// Arguments: copies of `{\b a}b`, and copies to a paragraph (0: one paragraph).
 void BM_RtfLoadAlternatingRuns(benchmark::State& state)
 {
-    const auto runs = static_cast<qsizetype>(state.range(0));
-    QByteArray rtf = "{\\rtf1\\ansi ";
-    rtf.reserve(rtf.size() + runs * 7 + 1);
-    for (qsizetype i = 0; i < runs; ++i)
-        rtf += "{\\b a}b";
-    rtf += '}';
+    const QByteArray rtf = AlternatingRuns(state.range(0), state.range(1));
     QTextDocument document;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tallowin::ReadRtf(rtf, document).ok);
+    bool ok = false;
+    for (auto _ : state) {
+        ok = tallowin::ReadRtf(rtf, document).ok;
+        benchmark::DoNotOptimize(ok);
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * rtf.size());
+    state.counters["rtf_bytes"] = static_cast<double>(rtf.size());
+    state.counters["loaded"] = ok ? 1 : 0;
+}
+
+// At 16,000 and 1.5 million copies and as many as the largest memo that is read (16 MB) holds:
+// all in one paragraph (one word), then 1,000 copies to a paragraph.
+constexpr qsizetype LargestCopies = (tallowin::MaxRtfInputBytes - 14) / 7;
+constexpr qsizetype LargestSplitCopies = (tallowin::MaxRtfInputBytes - 14) * 1'000 / 7'005;
+BENCHMARK(BM_RtfLoadAlternatingRuns)
+    ->Args({ 16'000, 0 })
+    ->Args({ 1'500'000, 0 })
+    ->Args({ LargestCopies, 0 })
+    ->Args({ 16'000, 1'000 })
+    ->Args({ 1'500'000, 1'000 })
+    ->Args({ LargestSplitCopies, 1'000 })
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// Loaded and laid out at the day window's memo width, as it is shown: arguments as above.
+void BM_RtfShowAlternatingRuns(benchmark::State& state)
+{
+    const QByteArray rtf = AlternatingRuns(state.range(0), state.range(1));
+    for (auto _ : state) {
+        QTextDocument document;
+        document.setTextWidth(440);
+        if (!tallowin::ReadRtf(rtf, document))
+            state.SkipWithError("refused");
+        benchmark::DoNotOptimize(document.documentLayout()->documentSize());
+    }
     state.counters["rtf_bytes"] = static_cast<double>(rtf.size());
 }
 
-// 16,000 runs, 1.5 million, and as many as the largest memo that is read (16 MB) holds.
-BENCHMARK(BM_RtfLoadAlternatingRuns)
-    ->Arg(16'000)
-    ->Arg(1'500'000)
-    ->Arg((tallowin::MaxRtfInputBytes - 14) / 7)
+BENCHMARK(BM_RtfShowAlternatingRuns)
+    ->Args({ 16'000, 0 })
+    ->Args({ 16'000, 1'000 })
+    ->Args({ LargestCopies, 0 })
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextListFormat>
+#include <QTextOption>
 #include <gtest/gtest.h>
 
 namespace tallowin {
@@ -155,6 +156,46 @@ namespace {
         ASSERT_TRUE(ReadRtf("{\\rtf1 new}", document));
         EXPECT_EQ(document.toPlainText(), "new");
         EXPECT_FALSE(document.isUndoAvailable());
+    }
+
+    // Qt's search for a break inside a word too long for its line costs the square of the
+    // word's length: a memo whose squared word lengths add up to more than one word of 10,000
+    // characters wraps anywhere.
+    TEST(RtfReader, ShouldWrapAnywhereOnlyAMemoWhoseLongWordsWouldBeSlowToWrap)
+    {
+        const QByteArray half(5'000, 'a');
+        const QByteArray thousand(1'000, 'w');
+        const auto words = [&](int count, const char* between) {
+            QByteArray all = thousand;
+            for (int i = 1; i < count; ++i)
+                all += between + thousand;
+            return all;
+        };
+        const struct {
+            const char* what;
+            QByteArray bytes;
+            QTextOption::WrapMode wrap;
+        } cases[] = {
+            { "a word at the limit", "{\\rtf1 " + half + half + "}",
+                QTextOption::WrapAtWordBoundaryOrAnywhere },
+            { "one more, the word made of runs", "{\\rtf1 x " + half + "{\\b " + half + "}z}",
+                QTextOption::WrapAnywhere },
+            { "100 words of 1,000 in paragraphs", "{\\rtf1 " + words(100, "\\par ") + "}",
+                QTextOption::WrapAtWordBoundaryOrAnywhere },
+            { "101 words of 1,000 on a line", "{\\rtf1 " + words(101, " ") + "}",
+                QTextOption::WrapAnywhere },
+            { "plain text, 100 lines of 1,000", words(100, "\n"),
+                QTextOption::WrapAtWordBoundaryOrAnywhere },
+            { "plain text, a word of 10,001", "x" + half + half, QTextOption::WrapAnywhere },
+        };
+        QTextDocument document;
+        for (const auto& c : cases) {
+            ASSERT_TRUE(ReadRtf(c.bytes, document)) << c.what;
+            EXPECT_EQ(document.defaultTextOption().wrapMode(), c.wrap) << c.what;
+            EXPECT_TRUE(
+                document.toPlainText().contains(u'a') || document.toPlainText().contains(u'w'))
+                << c.what;
+        }
     }
 
     TEST(RtfReader, ShouldReadRtfAfterAByteOrderMarkOrWhiteSpace)
