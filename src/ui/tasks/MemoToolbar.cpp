@@ -1,6 +1,8 @@
 #include "ui/tasks/MemoToolbar.h"
 
 #include "platform/Shell.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 #include "ui/tasks/MemoGlyphs.h"
 
 #include <QButtonGroup>
@@ -8,13 +10,18 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextList>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace tallowin {
@@ -154,11 +161,67 @@ namespace {
         QTextEdit* memo_;
         QUrl pressedLink_;
     };
+
+    // The clipboard carries the memo as rich text (RTF) beside Qt's HTML: hidden text and
+    // everything else a memo file keeps survive a copy, and rich text that word processors
+    // put on the clipboard pastes with its formatting. Rich text the reader refuses is
+    // pasted as Qt would paste it without.
+    class MemoEdit final : public QTextEdit {
+    public:
+        using QTextEdit::QTextEdit;
+
+    protected:
+        QMimeData* createMimeDataFromSelection() const override
+        {
+            // Qt's own answer lists a fixed set of types until it is read, which would hide
+            // the rich text; the same HTML and text go in a plain one.
+            const QTextDocumentFragment fragment = textCursor().selection();
+            auto* data = new QMimeData;
+            data->setHtml(fragment.toHtml());
+            data->setText(fragment.toPlainText());
+            QTextDocument selection;
+            selection.setDefaultFont(document()->defaultFont()); // what unsized text shows in
+            QTextCursor(&selection).insertFragment(fragment);
+            data->setData(RtfMimeTypes[0], WriteRtf(selection));
+            return data;
+        }
+
+        bool canInsertFromMimeData(const QMimeData* source) const override
+        {
+            return !RtfOn(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
+        }
+
+        void insertFromMimeData(const QMimeData* source) override
+        {
+            if (const QString type = RtfOn(source); !type.isEmpty()) {
+                QTextDocument pasted;
+                if (ReadRtf(source->data(type), pasted)) {
+                    textCursor().insertFragment(QTextDocumentFragment(&pasted));
+                    ensureCursorVisible();
+                    return;
+                }
+            }
+            QTextEdit::insertFromMimeData(source);
+        }
+
+    private:
+        static constexpr std::array<QLatin1String, 2> RtfMimeTypes { QLatin1String("text/rtf"),
+            QLatin1String("application/rtf") };
+
+        // The type under which `source` holds rich text; empty when it holds none.
+        static QString RtfOn(const QMimeData* source)
+        {
+            for (const QLatin1String type : RtfMimeTypes)
+                if (source->hasFormat(type))
+                    return QString(type);
+            return {};
+        }
+    };
 } // namespace
 
 QTextEdit* CreateMemo(QWidget* parent)
 {
-    auto* memo = new QTextEdit(parent);
+    auto* memo = new MemoEdit(parent);
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setAcceptRichText(true);
     memo->setTabChangesFocus(false);

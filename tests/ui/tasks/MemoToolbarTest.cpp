@@ -9,8 +9,10 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -413,6 +415,57 @@ namespace {
         EXPECT_EQ(memo->toPlainText(), QStringLiteral("bold plain bold"));
         EXPECT_EQ(FormatAt(12).fontWeight(), QFont::Bold);
         EXPECT_EQ(FormatAt(6).fontWeight(), QFont::Normal);
+        // Typed text has the memo's font; the pasted copy keeps its look.
+        const QFont shown = FormatAt(12).font().resolve(memo->document()->defaultFont());
+        EXPECT_EQ(shown.family(), QStringLiteral("MS Sans Serif"));
+        EXPECT_EQ(shown.pointSizeF(), 8.0);
+    }
+
+    // Hidden text, which HTML cannot carry, and links come back from a copy through the
+    // clipboard's rich text.
+    TEST_F(MemoToolbarTest, ShouldKeepHiddenTextAndLinksThroughCopyAndPaste)
+    {
+        ASSERT_TRUE(ReadRtf("{\\rtf1 see{\\v secret}{\\field{\\*\\fldinst HYPERLINK "
+                            "\"https://example.org/\"}{\\fldrslt site}} end}",
+            *memo->document()));
+        memo->selectAll();
+        memo->copy();
+        memo->moveCursor(QTextCursor::End);
+        memo->paste();
+
+        QStringList hidden, links;
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!HiddenTextOf(format).isEmpty())
+                    hidden << HiddenTextOf(format);
+                if (format.isAnchor())
+                    links << format.anchorHref() + QLatin1Char('=') + it.fragment().text();
+            }
+        EXPECT_EQ(hidden, QStringList({ "secret", "secret" }));
+        EXPECT_EQ(links, QStringList({ "https://example.org/=site", "https://example.org/=site" }));
+    }
+
+    // Rich text from a word processor pastes with its formatting; rich text that cannot be
+    // read leaves the paste to the plain text beside it.
+    TEST_F(MemoToolbarTest, ShouldPasteRichTextFromOtherProgramsOrFallBackToPlainText)
+    {
+        auto* rich = new QMimeData;
+        rich->setData(QStringLiteral("text/rtf"), "{\\rtf1 {\\b Bold} {\\i slanted}}");
+        rich->setText(QStringLiteral("flat"));
+        QApplication::clipboard()->setMimeData(rich);
+        memo->paste();
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("Bold slanted"));
+        EXPECT_EQ(FormatAt(0).fontWeight(), QFont::Bold);
+        EXPECT_TRUE(FormatAt(6).fontItalic());
+
+        memo->clear();
+        auto* unreadable = new QMimeData;
+        unreadable->setData(QStringLiteral("application/rtf"), QByteArray("\0\1\2", 3));
+        unreadable->setText(QStringLiteral("flat"));
+        QApplication::clipboard()->setMimeData(unreadable);
+        memo->paste();
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("flat"));
     }
 
 } // namespace
