@@ -94,6 +94,14 @@ QString HiddenTextOf(const QTextCharFormat& format)
     return format.stringProperty(HiddenTextProperty);
 }
 
+bool WrapsAnywhere(QStringView text)
+{
+    rtf::WrapCost cost;
+    cost.Add(text);
+    cost.EndWord();
+    return cost.TooHighForWordBoundaries();
+}
+
 RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into)
 {
     const QByteArrayView rtf = RtfStart(bytes);

@@ -46,6 +46,11 @@ struct RtfReadResult {
     explicit operator bool() const { return ok; }
 };
 
+// Whether a document holding `text` should wrap at any character rather than at word
+// boundaries: Qt's search for a break inside a word too long for its line costs the square of
+// the word's length. The reader sets the wrapping of what it reads by this rule.
+bool WrapsAnywhere(QStringView text);
+
 // Replaces the content of `into` (and clears its undo history) unless the bytes are refused,
 // in which case `into` is left as it was.
 RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into);

@@ -193,15 +193,21 @@ namespace {
 
         void insertFromMimeData(const QMimeData* source) override
         {
-            if (const QString type = RtfOn(source); !type.isEmpty()) {
-                QTextDocument pasted;
-                if (ReadRtf(source->data(type), pasted)) {
-                    textCursor().insertFragment(QTextDocumentFragment(&pasted));
-                    ensureCursorVisible();
-                    return;
-                }
+            QTextDocument pasted;
+            const QString type = RtfOn(source);
+            const bool rich = !type.isEmpty() && ReadRtf(source->data(type), pasted);
+            // Words long enough to take seconds to wrap at word boundaries: wrap anywhere
+            // before they are laid out, as the memo would when read from its file.
+            if (WrapsAnywhere(rich          ? pasted.toPlainText()
+                        : source->hasText() ? source->text()
+                                            : source->html()))
+                setWordWrapMode(QTextOption::WrapAnywhere);
+            if (!rich) {
+                QTextEdit::insertFromMimeData(source);
+                return;
             }
-            QTextEdit::insertFromMimeData(source);
+            textCursor().insertFragment(QTextDocumentFragment(&pasted));
+            ensureCursorVisible();
         }
 
     private:

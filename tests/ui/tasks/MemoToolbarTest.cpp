@@ -19,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextList>
+#include <QTextOption>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -466,6 +467,35 @@ namespace {
         QApplication::clipboard()->setMimeData(unreadable);
         memo->paste();
         EXPECT_EQ(memo->toPlainText(), QStringLiteral("flat"));
+    }
+
+    // A pasted word long enough to take seconds to wrap at word boundaries makes the memo wrap
+    // anywhere before it is laid out; ordinary text leaves the wrapping alone.
+    TEST_F(MemoToolbarTest, ShouldWrapAnywhereOncePastedWordsWouldBeSlowToWrap)
+    {
+        const struct {
+            const char* type;
+            QByteArray data;
+            QTextOption::WrapMode wrap;
+        } cases[] = {
+            { "text/plain", "a few short words", QTextOption::WrapAtWordBoundaryOrAnywhere },
+            { "text/plain", QByteArray(10'000, 'a'), QTextOption::WrapAtWordBoundaryOrAnywhere },
+            { "text/plain", QByteArray(10'001, 'a'), QTextOption::WrapAnywhere },
+            { "text/html", "<b>" + QByteArray(10'001, 'a') + "</b>", QTextOption::WrapAnywhere },
+            { "text/rtf",
+                "{\\rtf1 {\\b " + QByteArray(5'001, 'a') + "}" + QByteArray(5'000, 'a') + "}",
+                QTextOption::WrapAnywhere },
+        };
+        for (const auto& c : cases) {
+            memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            memo->clear();
+            auto* data = new QMimeData;
+            data->setData(QLatin1String(c.type), c.data);
+            QApplication::clipboard()->setMimeData(data);
+            memo->paste();
+            EXPECT_EQ(memo->wordWrapMode(), c.wrap) << c.type << " " << c.data.size();
+            EXPECT_GE(memo->toPlainText().size(), 17) << c.type;
+        }
     }
 
 } // namespace
