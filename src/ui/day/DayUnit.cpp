@@ -12,6 +12,8 @@
 #include "ui/tasks/MemoToolbar.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -218,9 +220,13 @@ void TDayForm::DayListBoxClick()
     const std::int32_t id = DayListBox->Item(row).taskId;
     if (FindTask(id)) {
         Memo1->clear();
-        if (const RtfReadResult loaded
-            = LoadRtfFile(DataPath(std::to_string(id)), *Memo1->document());
-            !loaded) {
+        // A memo of megabytes takes seconds to read and lay out: the busy pointer shows it,
+        // and is gone before any message about the memo.
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        QGuiApplication::sync(); // shown now, not when the event loop next runs
+        const RtfReadResult loaded = LoadRtfFile(DataPath(std::to_string(id)), *Memo1->document());
+        QGuiApplication::restoreOverrideCursor();
+        if (!loaded) {
             // Nothing of the task is shown, so nothing may be written over its file.
             loadedTaskId_.reset();
             EditBT->setEnabled(false);

@@ -9,9 +9,12 @@
 #include "ui/support/BoxRecorder.h"
 #include "ui/tasks/NewTaskUnit.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTextDocument>
 
 namespace tallowin::testing {
 namespace {
@@ -280,6 +283,35 @@ namespace {
             EXPECT_FALSE(In<QPushButton>(form, "EditBT")->isEnabled());
         });
         EXPECT_FALSE(std::filesystem::exists(DataFile("Default-302")));
+    }
+
+    // The busy pointer while a memo is read, gone again after it and before a message.
+    TEST_F(DayWindowTest, ShouldShowTheBusyPointerWhileAMemoIsReadOnly)
+    {
+        OpenWithABC();
+        std::filesystem::remove(DataFile("Default-302"));
+        const auto pointer = [] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            return cursor == nullptr ? -1 : static_cast<int>(cursor->shape());
+        };
+        std::vector<int> whileReading;
+        std::vector<int> atMessages;
+        SetMessageBoxResponderForTesting([&](const MessageBoxRequest&) {
+            atMessages.push_back(pointer());
+            return MessageResult::Ok;
+        });
+        OnSelectedTask(15, 0, [&](TDayForm& form) {
+            QObject::connect(MemoOf(form)->document(), &QTextDocument::contentsChange, &form,
+                [&] { whileReading.push_back(pointer()); });
+            SelectDayItem(form, 2); // the memo of C is read
+            ASSERT_FALSE(whileReading.empty());
+            EXPECT_EQ(whileReading.back(), Qt::WaitCursor);
+            EXPECT_EQ(pointer(), -1);
+            SelectDayItem(form, 1); // B has no memo file: a message
+            EXPECT_EQ(atMessages, std::vector<int> { -1 });
+            EXPECT_EQ(pointer(), -1);
+        });
+        SetMessageBoxResponderForTesting({});
     }
 
     TEST_F(DayWindowTest, ShouldStayOpenWhenTheMemoCannotBeWrittenOnClosing)
