@@ -28,7 +28,13 @@ TModifyForm::TModifyForm(QWidget* owner)
     setObjectName(QStringLiteral("ModifyForm"));
     setWindowTitle(QStringLiteral("Modify"));
     setFont(MemoDefaultFont());
-    resize(OuterWidth, OuterHeight);
+    // The size is the window's outer size, frame and title bar included. A window manager
+    // frames a window only once it is shown, so the frame is taken from the main window's,
+    // framed long before by the same window manager.
+    QSize frame;
+    if (owner != nullptr && owner->window()->isVisible())
+        frame = owner->window()->frameGeometry().size() - owner->window()->size();
+    resize(QSize(OuterWidth, OuterHeight) - frame);
     const NameRow name = CreateNameRow(this);
     TaskName = name.name;
     ID = name.id;
@@ -80,8 +86,8 @@ void TModifyForm::createButtons()
 void TModifyForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // The size is the window's outer size, frame and title bar included.
-    if (!sized_) {
+    // Where the window's own frame is already known at the first show, it is the one to go by.
+    if (!sized_ && frameGeometry().size() != size()) {
         sized_ = true;
         resize(size() + QSize(OuterWidth, OuterHeight) - frameGeometry().size());
     }
