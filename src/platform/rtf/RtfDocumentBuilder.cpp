@@ -193,12 +193,12 @@ void WrapCost::EndWord()
     word_ = 0;
 }
 
-void PrepareWrapping(QTextDocument& document, const WrapCost& cost)
+void PrepareWrapping(QTextDocument& document, bool anywhere)
 {
     document.clear(); // so that changing the wrapping lays out nothing
     QTextOption option = document.defaultTextOption();
-    option.setWrapMode(cost.TooHighForWordBoundaries() ? QTextOption::WrapAnywhere
-                                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(
+        anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     document.setDefaultTextOption(option);
 }
 
@@ -212,7 +212,7 @@ void BuildDocument(const DocumentModel& model, QTextDocument& document)
             cost.Add(run.text);
         cost.EndWord();
     }
-    PrepareWrapping(document, cost);
+    PrepareWrapping(document, cost.TooHighForWordBoundaries());
     {
         Builder builder(model, document);
         bool first = true;

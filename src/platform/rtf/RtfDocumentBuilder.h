@@ -34,7 +34,8 @@ private:
     qint64 sum_ = 0;
 };
 
-// Empties the document and sets its wrapping from `cost` before any text is laid out.
-void PrepareWrapping(QTextDocument& document, const WrapCost& cost);
+// Empties the document and sets its wrapping, at any character or at word boundaries, before
+// any text is laid out.
+void PrepareWrapping(QTextDocument& document, bool anywhere);
 
 } // namespace tallowin::rtf

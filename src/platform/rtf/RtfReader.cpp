@@ -77,10 +77,7 @@ namespace {
                 false);
         const bool undo = into.isUndoRedoEnabled();
         into.setUndoRedoEnabled(false);
-        rtf::WrapCost cost;
-        cost.Add(clean);
-        cost.EndWord();
-        rtf::PrepareWrapping(into, cost);
+        rtf::PrepareWrapping(into, WrapsAnywhere(clean));
         into.setPlainText(clean);
         into.setUndoRedoEnabled(undo);
         return { true, false, {} };
