@@ -12,10 +12,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTest>
 #include <cerrno>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tallowin::testing {
 namespace {
@@ -84,15 +89,82 @@ namespace {
         EXPECT_EQ(RecordsIn(August2007), tickOn3rd);
     }
 
-    TEST_F(DataSafetyTest, ShouldTakeOverTheLockOfACopyThatNoLongerRuns)
+    // What a crash, a power cut, an older copy or a hand can leave in the lock file's place.
+    struct LockFileCase {
+        const char* title;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* refusal; // what the box names, or nullptr when the workspace opens
+    };
+
+    void PrintTo(const LockFileCase& c, std::ostream* out)
     {
-        // A lock file left by a process that has ended: its number names no running process.
-        WriteBytes(DataFile(".tallowin.lock"), { '9', '9', '9', '9', '9', '9', '9', '\n' });
-        BoxRecorder boxes;
-        OpenForm();
-        EXPECT_FALSE(form->WorkspaceRefused());
-        EXPECT_TRUE(boxes.boxes.empty());
+        *out << c.title;
     }
+
+    class LockFileTest : public DataSafetyTest,
+                         public ::testing::WithParamInterface<LockFileCase> { };
+
+    TEST_P(LockFileTest, ShouldOpenOverAnyFileAndRefuseWhatIsNotAFileNamingIt)
+    {
+        WriteTaskFile({ EveryDayTask("Walk the dog", WalkId) });
+        const auto tasksBefore = ReadBytes(DataFile("Default-tasks.tsk"));
+        const std::filesystem::path lock = DataFile(".tallowin.lock");
+        GetParam().make(lock);
+        BoxRecorder boxes;
+        form = std::make_unique<TMainForm>(); // returns: nothing in the lock's place blocks
+        if (!GetParam().refusal) {
+            EXPECT_FALSE(form->WorkspaceRefused());
+            EXPECT_TRUE(boxes.boxes.empty());
+            return;
+        }
+        EXPECT_TRUE(form->WorkspaceRefused());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromStdString(lock.string())))
+            << boxes.boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes.boxes[0].text.contains(QLatin1String(GetParam().refusal)))
+            << boxes.boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes.boxes[0].text.contains(QLatin1String("Remove it")));
+        EXPECT_TRUE(form->close());
+        form.reset();
+        EXPECT_EQ(ReadBytes(DataFile("Default-tasks.tsk")), tasksBefore);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(lock)))
+            << "what is in the way is the user's to remove";
+    }
+
+    INSTANTIATE_TEST_SUITE_P(States, LockFileTest,
+        ::testing::Values(
+            LockFileCase { "Empty", [](const auto& path) { WriteBytes(path, {}); }, nullptr },
+            LockFileCase { "RandomBytes",
+                [](const auto& path) {
+                    WriteBytes(path, { 0x9c, 0x00, 0xff, 0x17, '\n', 0x80 });
+                },
+                nullptr },
+            LockFileCase { "NumberOfAProcessThatEnded",
+                [](const auto& path) {
+                    WriteBytes(path, { '9', '9', '9', '9', '9', '9', '9' });
+                },
+                nullptr },
+            // This very process runs, as a copy open on another workspace would; the text is
+            // what a lock of its number, name and machine once held.
+            LockFileCase { "NumberOfARunningProcess",
+                [](const auto& path) {
+                    const std::string text = std::to_string(::getpid()) + "\n"
+                        + QFileInfo(QCoreApplication::applicationFilePath())
+                              .fileName()
+                              .toStdString()
+                        + "\n" + QSysInfo::machineHostName().toStdString() + "\n";
+                    WriteBytes(path, { text.begin(), text.end() });
+                },
+                nullptr },
+            LockFileCase { "Folder",
+                [](const auto& path) { std::filesystem::create_directory(path); }, "a folder" },
+            LockFileCase { "Fifo", [](const auto& path) { ::mkfifo(path.c_str(), 0600); }, "FIFO" },
+            LockFileCase { "DanglingLink",
+                [](const auto& path) {
+                    std::filesystem::create_symlink(path.parent_path() / "gone", path);
+                },
+                "symbolic link" }),
+        [](const ::testing::TestParamInfo<LockFileCase>& info) { return info.param.title; });
 
     TEST_F(DataSafetyTest, ShouldWriteATickToDiskAsSoonAsItChanges)
     {

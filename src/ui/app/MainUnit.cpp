@@ -191,6 +191,17 @@ bool TMainForm::TakeWorkspace()
                 .arg(QString::fromStdString(data.string())),
             QStringLiteral("Tallowin"), MessageIcon::Warning);
         return false;
+    case WorkspaceLock::Outcome::Blocked:
+        workspaceRefused_ = true;
+        ShowMessageBox(this,
+            QStringLiteral("Tallowin cannot make sure that it is the only copy open on this "
+                           "workspace: in place of its lock file there is %1:\n%2\n\n"
+                           "Remove it, then start Tallowin again. This copy closes without "
+                           "changing anything.")
+                .arg(QString::fromStdString(workspaceLock_->Error()),
+                    QString::fromStdString(workspaceLock_->Path().string())),
+            QStringLiteral("Tallowin"), MessageIcon::Stop);
+        return false;
     case WorkspaceLock::Outcome::Held:
         // Only the holder may tidy: another copy could be in the middle of a save.
         RemoveSaveLeftovers(data);
