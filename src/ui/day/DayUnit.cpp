@@ -6,10 +6,11 @@
 #include "platform/Printing.h"
 #include "platform/rtf/RtfFile.h"
 #include "ui/app/MainUnit.h"
+#include "ui/memo/MemoEdit.h"
+#include "ui/memo/MemoToolbar.h"
 #include "ui/month/CheckListBox.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/tasks/DialogParts.h"
-#include "ui/tasks/MemoToolbar.h"
 
 #include <QComboBox>
 #include <QCursor>

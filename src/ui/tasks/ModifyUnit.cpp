@@ -2,8 +2,8 @@
 
 #include "core/store/Calenderclasses.h"
 #include "core/text/Ansi.h"
+#include "platform/rtf/RtfFile.h"
 #include "ui/tasks/DialogParts.h"
-#include "ui/tasks/MemoToolbar.h"
 #include "ui/tasks/OccurrenceGroup.h"
 
 #include <QDateEdit>

@@ -5,8 +5,9 @@
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/rtf/RtfFile.h"
+#include "ui/memo/MemoEdit.h"
+#include "ui/memo/MemoToolbar.h"
 #include "ui/tasks/DialogParts.h"
-#include "ui/tasks/MemoToolbar.h"
 #include "ui/tasks/OccurrenceGroup.h"
 
 #include <QDateEdit>

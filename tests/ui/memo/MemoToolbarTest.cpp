@@ -1,9 +1,8 @@
-// The memo's formatting bar on a window of its own: its lists, applying each choice to the
-// selection, following the caret without touching the memo, and rich-text Copy and Paste.
-#include "ui/tasks/MemoToolbar.h"
-
+// The memo's formatting bar: its lists, applying each choice to the selection, following the
+// caret without touching the memo, and the memo's Copy/Paste menu.
 #include "platform/Shell.h"
 #include "platform/rtf/RtfReader.h"
+#include "ui/memo/MemoWindowFixture.h"
 #include "ui/support/Controls.h"
 
 #include <QAbstractItemView>
@@ -26,72 +25,7 @@
 namespace tallowin::testing {
 namespace {
 
-    class MemoToolbarTest : public ::testing::Test {
-    protected:
-        void SetUp() override
-        {
-            window.resize(500, 240);
-            memo = CreateMemo(&window);
-            memo->setGeometry(0, 0, 500, 200);
-            toolbar = new MemoToolbar(memo, QStringLiteral("PopupMenu1"), &window);
-            toolbar->move(0, 210);
-            toolbar->FillLists();
-            window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-            memo->setFocus();
-        }
-
-        template <typename T> T* Find(const char* name) const
-        {
-            return FindControl<T>(&window, QLatin1String(name));
-        }
-        QToolButton* Button(const char* name) const { return Find<QToolButton>(name); }
-        QComboBox* List(const char* name) const { return Find<QComboBox>(name); }
-
-        void Click(const char* button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
-        // Types `text`; each "\n" is a press of Return.
-        void Type(const QString& text)
-        {
-            const QStringList lines = text.split(QLatin1Char('\n'));
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                if (i > 0)
-                    QTest::keyClick(memo, Qt::Key_Return);
-                QTest::keyClicks(memo, lines[i]);
-            }
-        }
-        // Selects characters [from, to) of the memo.
-        void Select(int from, int to)
-        {
-            QTextCursor cursor = memo->textCursor();
-            cursor.setPosition(from);
-            cursor.setPosition(to, QTextCursor::KeepAnchor);
-            memo->setTextCursor(cursor);
-        }
-        // The format of the character at `position`.
-        QTextCharFormat FormatAt(int position) const
-        {
-            QTextCursor cursor(memo->document());
-            cursor.setPosition(position + 1);
-            return cursor.charFormat();
-        }
-        // Chooses an entry of a list with the keyboard, as a user does.
-        void Choose(const char* list, Qt::Key key)
-        {
-            List(list)->setFocus();
-            QTest::keyClick(List(list), key);
-        }
-        std::vector<bool> Down(std::initializer_list<const char*> buttons) const
-        {
-            std::vector<bool> down;
-            for (const char* name : buttons)
-                down.push_back(Button(name)->isChecked());
-            return down;
-        }
-
-        QWidget window;
-        QTextEdit* memo = nullptr;
-        MemoToolbar* toolbar = nullptr;
-    };
+    class MemoToolbarTest : public MemoWindowTest { };
 
     TEST_F(MemoToolbarTest, ShouldStartWithTheMemoFontAndLeftAlignment)
     {
@@ -115,13 +49,6 @@ namespace {
         EXPECT_EQ(memo->font().family(), QStringLiteral("MS Sans Serif"));
         EXPECT_EQ(memo->font().pointSize(), 8);
         EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    }
-
-    TEST_F(MemoToolbarTest, ShouldTypeATabIntoTheMemo)
-    {
-        QTest::keyClick(memo, Qt::Key_Tab);
-        EXPECT_EQ(memo->toPlainText(), QStringLiteral("\t"));
-        EXPECT_TRUE(memo->hasFocus());
     }
 
     TEST_F(MemoToolbarTest, ShouldAnswerTheRichEditKeysAndShowEachChangeOnTheBar)
@@ -153,17 +80,6 @@ namespace {
         EXPECT_EQ(alignment(), 0);
         EXPECT_TRUE(Button("LeftAlignSB")->isChecked());
         EXPECT_EQ(memo->toPlainText(), QStringLiteral("text"));
-    }
-
-    TEST_F(MemoToolbarTest, ShouldLeaveTheMemoWithControlTabWhereTabTypesATab)
-    {
-        QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
-        EXPECT_EQ(QApplication::focusWidget(), List("FontNamesCB"));
-
-        memo->setFocus();
-        QTest::keyClick(memo, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-        EXPECT_EQ(QApplication::focusWidget(), List("FontSizeCB"));
-        EXPECT_EQ(memo->toPlainText(), QString());
     }
 
     TEST_F(MemoToolbarTest, ShouldOpenTheListsAboutADozenRowsHighWithAScrollBar)
@@ -348,35 +264,6 @@ namespace {
         }
     }
 
-    TEST_F(MemoToolbarTest, ShouldOpenAWebLinkClickedInAReadOnlyMemoThroughTheDesktop)
-    {
-        QStringList opened;
-        SetShellOpenerForTesting([&opened](const QUrl& url) {
-            opened.push_back(url.toString());
-            return true;
-        });
-        ASSERT_TRUE(ReadRtf("{\\rtf1 Go {\\field{\\*\\fldinst HYPERLINK "
-                            "\"https://example.org/\"}{\\fldrslt there}} or {\\field{\\*\\fldinst "
-                            "HYPERLINK \"file:///bin/sh\"}{\\fldrslt here}}}",
-            *memo->document()));
-        const auto clickOn = [this](const QString& text) {
-            QTextCursor at(memo->document());
-            at.setPosition(memo->toPlainText().lastIndexOf(text) + 1);
-            QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, memo->cursorRect(at).center());
-        };
-
-        clickOn(QStringLiteral("there")); // editable: a click only places the caret
-        EXPECT_TRUE(opened.isEmpty());
-        memo->setReadOnly(true);
-        clickOn(QStringLiteral("there"));
-        EXPECT_EQ(opened.join(' ').toStdString(), "https://example.org/");
-        clickOn(QStringLiteral("here")); // no program or local file is opened from a memo
-        EXPECT_EQ(opened.join(' ').toStdString(), "https://example.org/");
-        clickOn(QStringLiteral("Go"));
-        SetShellOpenerForTesting(nullptr);
-        EXPECT_EQ(opened.join(' ').toStdString(), "https://example.org/");
-    }
-
     TEST_F(MemoToolbarTest, ShouldLeaveParagraphsAloneWhileTheWindowForbidsChangingThem)
     {
         Type(QStringLiteral("read only"));
@@ -420,82 +307,6 @@ namespace {
         const QFont shown = FormatAt(12).font().resolve(memo->document()->defaultFont());
         EXPECT_EQ(shown.family(), QStringLiteral("MS Sans Serif"));
         EXPECT_EQ(shown.pointSizeF(), 8.0);
-    }
-
-    // Hidden text, which HTML cannot carry, and links come back from a copy through the
-    // clipboard's rich text.
-    TEST_F(MemoToolbarTest, ShouldKeepHiddenTextAndLinksThroughCopyAndPaste)
-    {
-        ASSERT_TRUE(ReadRtf("{\\rtf1 see{\\v secret}{\\field{\\*\\fldinst HYPERLINK "
-                            "\"https://example.org/\"}{\\fldrslt site}} end}",
-            *memo->document()));
-        memo->selectAll();
-        memo->copy();
-        memo->moveCursor(QTextCursor::End);
-        memo->paste();
-
-        QStringList hidden, links;
-        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextCharFormat format = it.fragment().charFormat();
-                if (!HiddenTextOf(format).isEmpty())
-                    hidden << HiddenTextOf(format);
-                if (format.isAnchor())
-                    links << format.anchorHref() + QLatin1Char('=') + it.fragment().text();
-            }
-        EXPECT_EQ(hidden, QStringList({ "secret", "secret" }));
-        EXPECT_EQ(links, QStringList({ "https://example.org/=site", "https://example.org/=site" }));
-    }
-
-    // Rich text from a word processor pastes with its formatting; rich text that cannot be
-    // read leaves the paste to the plain text beside it.
-    TEST_F(MemoToolbarTest, ShouldPasteRichTextFromOtherProgramsOrFallBackToPlainText)
-    {
-        auto* rich = new QMimeData;
-        rich->setData(QStringLiteral("text/rtf"), "{\\rtf1 {\\b Bold} {\\i slanted}}");
-        rich->setText(QStringLiteral("flat"));
-        QApplication::clipboard()->setMimeData(rich);
-        memo->paste();
-        EXPECT_EQ(memo->toPlainText(), QStringLiteral("Bold slanted"));
-        EXPECT_EQ(FormatAt(0).fontWeight(), QFont::Bold);
-        EXPECT_TRUE(FormatAt(6).fontItalic());
-
-        memo->clear();
-        auto* unreadable = new QMimeData;
-        unreadable->setData(QStringLiteral("application/rtf"), QByteArray("\0\1\2", 3));
-        unreadable->setText(QStringLiteral("flat"));
-        QApplication::clipboard()->setMimeData(unreadable);
-        memo->paste();
-        EXPECT_EQ(memo->toPlainText(), QStringLiteral("flat"));
-    }
-
-    // A pasted word long enough to take seconds to wrap at word boundaries makes the memo wrap
-    // anywhere before it is laid out; ordinary text leaves the wrapping alone.
-    TEST_F(MemoToolbarTest, ShouldWrapAnywhereOncePastedWordsWouldBeSlowToWrap)
-    {
-        const struct {
-            const char* type;
-            QByteArray data;
-            QTextOption::WrapMode wrap;
-        } cases[] = {
-            { "text/plain", "a few short words", QTextOption::WrapAtWordBoundaryOrAnywhere },
-            { "text/plain", QByteArray(10'000, 'a'), QTextOption::WrapAtWordBoundaryOrAnywhere },
-            { "text/plain", QByteArray(10'001, 'a'), QTextOption::WrapAnywhere },
-            { "text/html", "<b>" + QByteArray(10'001, 'a') + "</b>", QTextOption::WrapAnywhere },
-            { "text/rtf",
-                "{\\rtf1 {\\b " + QByteArray(5'001, 'a') + "}" + QByteArray(5'000, 'a') + "}",
-                QTextOption::WrapAnywhere },
-        };
-        for (const auto& c : cases) {
-            memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            memo->clear();
-            auto* data = new QMimeData;
-            data->setData(QLatin1String(c.type), c.data);
-            QApplication::clipboard()->setMimeData(data);
-            memo->paste();
-            EXPECT_EQ(memo->wordWrapMode(), c.wrap) << c.type << " " << c.data.size();
-            EXPECT_GE(memo->toPlainText().size(), 17) << c.type;
-        }
     }
 
 } // namespace

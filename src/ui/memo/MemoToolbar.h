@@ -21,11 +21,6 @@ class QToolButton;
 
 namespace tallowin {
 
-// A memo control named Memo1: rich text, a vertical scroll bar, Tab typed as text, in
-// MemoDefaultFont. A click on a web or mail link opens it through the desktop while the memo
-// is read-only.
-QTextEdit* CreateMemo(QWidget* parent);
-
 // Paragraph alignment codes: left 0, right 1, center 2; -1 for any other alignment.
 int AlignmentCode(const QTextBlockFormat& format);
 

@@ -1,4 +1,4 @@
-#include "ui/tasks/MemoGlyphs.h"
+#include "ui/memo/MemoGlyphs.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,0 +1,148 @@
+#include "ui/memo/MemoEdit.h"
+
+#include "core/text/LinkSafety.h"
+#include "platform/Shell.h"
+#include "platform/rtf/RtfFile.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextDocumentFragment>
+#include <array>
+
+namespace tallowin {
+
+namespace {
+    // Ctrl+Tab (Ctrl+Shift+Tab) moves the focus on from the memo, where Tab types a tab; links
+    // in a read-only memo show the hand and open with a left click.
+    class MemoBehaviour final : public QObject {
+    public:
+        explicit MemoBehaviour(QTextEdit* memo)
+            : QObject(memo)
+            , memo_(memo)
+        {
+            memo->installEventFilter(this);
+            memo->viewport()->installEventFilter(this);
+            memo->viewport()->setMouseTracking(true);
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == memo_)
+                return event->type() == QEvent::KeyPress
+                    && LeaveOnControlTab(static_cast<QKeyEvent*>(event));
+            const QEvent::Type type = event->type();
+            if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress
+                && type != QEvent::MouseButtonRelease)
+                return false;
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QUrl link(memo_->anchorAt(mouse->position().toPoint()));
+            const bool active = memo_->isReadOnly() && link.isValid()
+                && IsOpenableLink(link.toEncoded().toStdString());
+            if (type == QEvent::MouseMove) {
+                if (active)
+                    memo_->viewport()->setCursor(Qt::PointingHandCursor);
+                else if (memo_->viewport()->cursor().shape() == Qt::PointingHandCursor)
+                    memo_->viewport()->setCursor(
+                        memo_->isReadOnly() ? Qt::ArrowCursor : Qt::IBeamCursor);
+            } else if (mouse->button() == Qt::LeftButton) {
+                // A click is a press and a release on the same link.
+                if (type == QEvent::MouseButtonPress)
+                    pressedLink_ = active ? link : QUrl();
+                else if (active && link == std::exchange(pressedLink_, QUrl()))
+                    ShellOpen(link);
+            }
+            return false;
+        }
+
+    private:
+        bool LeaveOnControlTab(const QKeyEvent* key)
+        {
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            const bool forward = key->key() == Qt::Key_Tab && modifiers == Qt::ControlModifier;
+            const bool backward = (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab)
+                && modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+            if (!forward && !backward)
+                return false;
+            QWidget* next = memo_;
+            do {
+                next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+            } while (next != memo_
+                && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)
+                    && next->window() == memo_->window() && !next->focusProxy()));
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+
+        QTextEdit* memo_;
+        QUrl pressedLink_;
+    };
+
+    constexpr std::array<QLatin1String, 2> RtfMimeTypes { QLatin1String("text/rtf"),
+        QLatin1String("application/rtf") };
+
+    // The type under which `source` holds rich text; empty when it holds none.
+    QString RtfOn(const QMimeData* source)
+    {
+        for (const QLatin1String type : RtfMimeTypes)
+            if (source->hasFormat(type))
+                return QString(type);
+        return {};
+    }
+} // namespace
+
+QMimeData* MemoEdit::createMimeDataFromSelection() const
+{
+    // Qt's own answer lists a fixed set of types until it is read, which would hide
+    // the rich text; the same HTML and text go in a plain one.
+    const QTextDocumentFragment fragment = textCursor().selection();
+    auto* data = new QMimeData;
+    data->setHtml(fragment.toHtml());
+    data->setText(fragment.toPlainText());
+    QTextDocument selection;
+    selection.setDefaultFont(document()->defaultFont()); // what unsized text shows in
+    QTextCursor(&selection).insertFragment(fragment);
+    data->setData(RtfMimeTypes[0], WriteRtf(selection));
+    return data;
+}
+
+bool MemoEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return !RtfOn(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
+}
+
+void MemoEdit::insertFromMimeData(const QMimeData* source)
+{
+    QTextDocument pasted;
+    const QString type = RtfOn(source);
+    const bool rich = !type.isEmpty() && ReadRtf(source->data(type), pasted);
+    // Words long enough to take seconds to wrap at word boundaries: wrap anywhere
+    // before they are laid out, as the memo would when read from its file.
+    if (WrapsAnywhere(rich          ? pasted.toPlainText()
+                : source->hasText() ? source->text()
+                                    : source->html()))
+        setWordWrapMode(QTextOption::WrapAnywhere);
+    if (!rich) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    textCursor().insertFragment(QTextDocumentFragment(&pasted));
+    ensureCursorVisible();
+}
+
+QTextEdit* CreateMemo(QWidget* parent)
+{
+    auto* memo = new MemoEdit(parent);
+    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setAcceptRichText(true);
+    memo->setTabChangesFocus(false);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setFont(MemoDefaultFont());
+    new MemoBehaviour(memo);
+    return memo;
+}
+
+} // namespace tallowin
