@@ -48,8 +48,8 @@ Commands:
                     the same for any RTF file
 
 Dates are YYYY-MM-DD, years 0001 to 9999. A calendar without a task file is empty.
-Exit status: 0 on success, 2 on bad arguments, an unknown task, a folder or file that cannot
-be read, or output that cannot be written.
+Exit status: 0 on success, 2 on bad arguments, an unknown task, a folder without Data/, a
+folder or file that cannot be read, or output that cannot be written.
 )";
 
 // Bad arguments: the command line asked for something that cannot be done.
@@ -369,6 +369,11 @@ void OpenCalendar(const Options& options)
     } else {
         SetProgramFolderToWorkingFolder();
     }
+    // Without Data/ every calendar would read as empty: say so rather than print nothing.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(ProgramFolder / "Data", ec))
+        throw RunError { "the folder " + options.folder.value_or(ProgramFolder.string())
+            + " holds no Tallowin data (no Data folder in it)" };
     CurrentCalendar = options.calendar ? *Utf8ToCp1252(*options.calendar)
                                        : ResolveDefaultCalendar(ReadDefaultCalendarSetting());
     LoadResult loaded;

@@ -174,6 +174,32 @@ TEST_F(Cli, BadInputIsOneLineOnStderrAndStatusTwo)
     EXPECT_NE(unreadable.err.find("Default-tasks.tsk"), std::string::npos) << unreadable.err;
 }
 
+TEST_F(Cli, AFolderWithoutDataIsToldAndNotReadAsEmpty)
+{
+    std::filesystem::remove(folder / "Data");
+    const std::string told = "holds no Tallowin data (no Data folder in it)\n";
+    for (const char* command : { "tasks", "month 2008-03", "day 2008-03-01", "memo 5" }) {
+        const Outcome o = Run(InFolder() + command);
+        EXPECT_EQ(o.status, 2) << command;
+        EXPECT_EQ(o.out, "") << command;
+        EXPECT_EQ(o.err, "tallowin-cli: the folder " + folder.Path().string() + " " + told)
+            << command;
+    }
+
+    // The working folder, as the program would take it.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const Outcome here = Run("tasks");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(here.status, 2);
+    EXPECT_TRUE(here.err.ends_with(told)) << here.err;
+
+    WriteBytes(folder / "Data", { 'x' }); // a file in the folder's place
+    const Outcome file = Run(InFolder() + "tasks");
+    EXPECT_EQ(file.status, 2);
+    EXPECT_TRUE(file.err.ends_with(told)) << file.err;
+}
+
 TEST_F(Cli, AFileOrFolderThatCannotBeReadOrOutputThatCannotBeWrittenIsToldWithItsReason)
 {
     WriteTasks("Default", { EveryDayTask("Stretch", 7) });
