@@ -120,8 +120,6 @@ TEST(CalendarNames, ANewNameIsChecked)
         { "Home?Office", NameCheck::SpecialCharacters },
         { "Home*Office", NameCheck::SpecialCharacters },
         { "Home~Office", NameCheck::SpecialCharacters },
-        { "Home\tOffice", NameCheck::SpecialCharacters },
-        { std::string("Home\0Office", 11), NameCheck::SpecialCharacters },
         { "Home\x81Office", NameCheck::NotWindows1252 },
         { "Home  Office", NameCheck::Ok },
         { "Home:Office<>|\"", NameCheck::Ok }, // no other character is rejected
@@ -131,6 +129,26 @@ TEST(CalendarNames, ANewNameIsChecked)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckNewCalendarName(c.name, listed), c.check) << c.name;
+
+    // Every control code, anywhere: a line end would split the names file's line in two.
+    for (int code = 0; code <= 127; ++code) {
+        const bool control = code < 32 || code == 127;
+        const std::string inside = "Home" + std::string(1, static_cast<char>(code)) + "Office";
+        const bool rejected = control
+            || std::string_view("\\/?*~").find(static_cast<char>(code)) != std::string_view::npos;
+        EXPECT_EQ(CheckNewCalendarName(inside, listed) == NameCheck::SpecialCharacters, rejected)
+            << "code " << code;
+        if (control) {
+            EXPECT_EQ(
+                CheckNewCalendarName(std::string(1, static_cast<char>(code)) + "Homes", listed),
+                NameCheck::SpecialCharacters)
+                << "code " << code << " first";
+            EXPECT_EQ(
+                CheckNewCalendarName("Homes" + std::string(1, static_cast<char>(code)), listed),
+                NameCheck::SpecialCharacters)
+                << "code " << code << " last";
+        }
+    }
 }
 
 TEST(CalendarFiles, BelongOnlyToTheirOwnCalendar)

@@ -2,6 +2,7 @@
 
 #include "core/workspace/Workspace.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tallowin {
@@ -21,6 +22,12 @@ namespace {
         default:
             return b;
         }
+    }
+
+    bool IsRejectedInName(char ch)
+    {
+        const auto b = static_cast<unsigned char>(ch);
+        return b < 32 || b == 127 || std::string_view("\\/?*~").find(ch) != std::string_view::npos;
     }
 } // namespace
 
@@ -124,7 +131,7 @@ NameCheck CheckNewCalendarName(std::string_view name, const NameList& listed)
         return NameCheck::TooShort;
     if (name.size() > MaxCalendarNameLength)
         return NameCheck::TooLong;
-    if (name.front() == '.' || name.find_first_of(std::string_view("\\/\t?*~\0", 7)) != name.npos)
+    if (name.front() == '.' || std::any_of(name.begin(), name.end(), IsRejectedInName))
         return NameCheck::SpecialCharacters;
     if (!IsSafeCalendarName(name))
         return NameCheck::NotWindows1252;

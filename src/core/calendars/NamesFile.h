@@ -55,8 +55,9 @@ std::string TrimCalendarName(std::string_view name);
 enum class NameCheck { Ok, TooShort, TooLong, SpecialCharacters, NotWindows1252, Exists };
 inline constexpr std::size_t MinCalendarNameLength = 5;
 // The checks of a new calendar's (trimmed) name, in this order: fewer than 5 characters; more
-// than 32; a leading full stop or a rejected character (\ / tab ? * ~, and NUL); a byte that
-// Windows-1252 leaves undefined; already listed, letter case ignored.
+// than 32; a leading full stop or a rejected character anywhere (\ / ? * ~, and every control
+// code: below 32, and 127); a byte that Windows-1252 leaves undefined; already listed, letter
+// case ignored. A line end inside a name would split its line of the names file in two.
 NameCheck CheckNewCalendarName(std::string_view name, const NameList& listed);
 
 } // namespace tallowin

@@ -59,7 +59,9 @@ namespace {
                 "Windows-1252 character set).",
                 MessageIcon::Warning },
         };
-        WriteNames("Default\r\nProjects\r\n");
+        // An entry holding a control code, listed before they were refused: kept as it is.
+        const std::string listed = "Default\r\nProjects\r\nOld\x01-Entry\r\n";
+        WriteNames(listed);
         OpenForm();
         BoxRecorder boxes;
         RunCommand<TNewCalForm>("NewCalender1", [&](TNewCalForm& dialog) {
@@ -76,18 +78,22 @@ namespace {
                 EXPECT_EQ(name->text(), c.shownAfter);
                 EXPECT_TRUE(dialog.isVisible());
             }
-            // A tab pasted into the name.
-            boxes.boxes.clear();
-            name->clear();
-            QGuiApplication::clipboard()->setText(QStringLiteral("Home\tOffice"));
-            name->paste();
-            ClickOk(dialog);
-            ASSERT_EQ(boxes.boxes.size(), 1U);
-            EXPECT_EQ(boxes.boxes[0].text, special);
+            // A tab or a line end pasted into the name.
+            for (const QString& pasted :
+                { QStringLiteral("Home\tOffice"), QStringLiteral("Home\nOffice") }) {
+                boxes.boxes.clear();
+                name->clear();
+                QGuiApplication::clipboard()->setText(pasted);
+                name->paste();
+                ASSERT_EQ(name->text(), pasted) << "the box keeps what was pasted";
+                ClickOk(dialog);
+                ASSERT_EQ(boxes.boxes.size(), 1U) << pasted.toStdString();
+                EXPECT_EQ(boxes.boxes[0].text, special);
+            }
             In<QPushButton>(dialog, "CancelBT")->click();
         });
         EXPECT_EQ(CurrentCalendar, "Default");
-        EXPECT_EQ(Names(), "Default\r\nProjects\r\n");
+        EXPECT_EQ(Names(), listed);
     }
 
     TEST_F(NewCalendarTest, ShouldAcceptNamesAndStoreThemTrimmed)
