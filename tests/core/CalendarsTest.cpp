@@ -92,6 +92,17 @@ TEST(CalendarNames, CompareWithoutLetterCase)
     EXPECT_EQ(FindCalendarName(names, "Wor"), std::nullopt);
 }
 
+TEST(CalendarNames, AVariantInLetterCaseIsAnotherEntry)
+{
+    const NameList names { "Default", "work1", "WORK1", "\xC9t\xE9 Plans" };
+    EXPECT_EQ(FindCaseVariant(names, "WORK1"), "work1");
+    EXPECT_EQ(FindCaseVariant(names, "work1"), "WORK1");
+    EXPECT_EQ(FindCaseVariant(names, "Work1"), "work1"); // not listed itself
+    EXPECT_EQ(FindCaseVariant(names, "\xE9t\xE9 plans"), "\xC9t\xE9 Plans");
+    EXPECT_EQ(FindCaseVariant(names, "Default"), std::nullopt);
+    EXPECT_EQ(FindCaseVariant(names, "Work"), std::nullopt);
+}
+
 TEST(CalendarNames, TrimRemovesCodesUpToSpaceAtBothEndsOnly)
 {
     EXPECT_EQ(TrimCalendarName("   ab   "), "ab");
@@ -162,8 +173,11 @@ TEST(CalendarFiles, BelongOnlyToTheirOwnCalendar)
         { "Work-1187654321", true },
         { "Work-7", true },
         { "Work-CK09012007.cks", true },
-        { "WORK-TASKS.TSK", true },
-        { "work-ck09012007.CKS", true },
+        { "work-tasks.tsk", false }, // "work" is another calendar where case counts
+        { "WORK-1187654321", false },
+        { "Work-TASKS.TSK", false }, // not a name the program gives a file
+        { "Work-ck09012007.cks", false },
+        { "Work-CK09012007.CKS", false },
         { "Workshop-tasks.tsk", false },
         { "Workshop-1187654321", false },
         { "Work-Home-tasks.tsk", false },
@@ -184,9 +198,17 @@ TEST(CalendarFiles, BelongOnlyToTheirOwnCalendar)
     };
     for (const Case& c : cases)
         EXPECT_EQ(BelongsToCalendar(c.file, "Work"), c.work) << c.file;
-    EXPECT_TRUE(BelongsToCalendar("Caf\xC3\xA9-tasks.tsk", "CAF\xC9")); // UTF-8 file, 1252 name
+    EXPECT_TRUE(BelongsToCalendar("Caf\xC3\xA9-tasks.tsk", "Caf\xE9")); // UTF-8 file, 1252 name
+    EXPECT_FALSE(BelongsToCalendar("Caf\xC3\xA9-tasks.tsk", "CAF\xC9"));
     EXPECT_TRUE(BelongsToCalendar("-tasks.tsk", ""));
     EXPECT_FALSE(BelongsToCalendar("Default-tasks.tsk", ""));
+    // Names that begin with a full stop have files like any other; the lock and a save's
+    // temporary file are nobody's, even when their names read as a calendar's memo.
+    EXPECT_TRUE(BelongsToCalendar(".Work-tasks.tsk", ".Work"));
+    EXPECT_TRUE(BelongsToCalendar(".x-7.tallowin-1234567", ".x-7.tallowin"));
+    EXPECT_FALSE(BelongsToCalendar(".x-7.tallowin-123456", ".x-7.tallowin"));
+    for (const char* calendar : { ".tallowin", ".tallowin.lock", "", "." })
+        EXPECT_FALSE(BelongsToCalendar(".tallowin.lock", calendar)) << calendar;
 }
 
 TEST(CalendarFiles, DeletingTouchesNothingButTheCalendarsRegularFiles)
@@ -195,10 +217,12 @@ TEST(CalendarFiles, DeletingTouchesNothingButTheCalendarsRegularFiles)
     const std::filesystem::path data = folder / "Data";
     std::filesystem::create_directory(data);
     const std::vector<std::string> own { "Work-tasks.tsk", "Work-1187654321", "Work-CK09012007.cks",
-        "work-CK10012007.cks" };
+        "Work-CK10012007.cks" };
     const std::vector<std::string> others { "Workshop-tasks.tsk", "Workshop-1187654321",
         "Workshop-CK09012007.cks", "Work-Home-tasks.tsk", "Work-Home-1187654321",
-        "Work-Home-CK09012007.cks", "CalendarNames.nms", ".Work-tasks.tsk", "Default-tasks.tsk" };
+        "Work-Home-CK09012007.cks", "CalendarNames.nms", ".Work-tasks.tsk", "Default-tasks.tsk",
+        "work-tasks.tsk", "WORK-1187654321", "wORK-CK09012007.cks",
+        ".Work-tasks.tsk.tallowin-Ab12Cd", ".tallowin.lock" };
     for (const std::string& name : own)
         WriteBytes(data / name, Bytes("x"));
     for (const std::string& name : others)
@@ -220,10 +244,54 @@ TEST(CalendarFiles, DeletingTouchesNothingButTheCalendarsRegularFiles)
     EXPECT_TRUE(std::filesystem::is_symlink(data / "Work-2"));
     EXPECT_TRUE(std::filesystem::exists(folder / "Work-2"));
     EXPECT_TRUE(std::filesystem::is_fifo(data / "Work-3"));
+}
 
-    // A calendar whose name makes its files hidden (only an edited setting can name one).
-    EXPECT_TRUE(DeleteCalendarFiles(data, ".Work").empty());
-    EXPECT_TRUE(std::filesystem::exists(data / ".Work-tasks.tsk"));
+TEST(CalendarFiles, ACalendarWhoseNameBeginsWithAFullStopLosesItsFilesButNeverTheLock)
+{
+    const TempFolder folder;
+    const std::filesystem::path data = folder / "Data";
+    std::filesystem::create_directory(data);
+    const std::vector<std::string> own { ".tallowin-tasks.tsk", ".tallowin-1187654321",
+        ".tallowin-CK09012007.cks" };
+    const std::vector<std::string> kept { ".tallowin.lock", "..tallowin-tasks.tsk.tallowin-Ab12Cd",
+        ".tallowin-tasks.tsk.tallowin-123456", "tallowin-tasks.tsk" };
+    for (const std::string& name : own)
+        WriteBytes(data / name, Bytes("x"));
+    for (const std::string& name : kept)
+        WriteBytes(data / name, Bytes("x"));
+
+    EXPECT_EQ(DeleteCalendarFiles(data, ".tallowin").size(), own.size());
+    // Made by hand to read as a memo of the calendar ".tallowin-tasks.tsk.tallowin".
+    EXPECT_TRUE(DeleteCalendarFiles(data, ".tallowin-tasks.tsk.tallowin").empty());
+    EXPECT_TRUE(DeleteCalendarFiles(data, ".").empty());
+
+    for (const std::string& name : own)
+        EXPECT_FALSE(std::filesystem::exists(data / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(data / name)) << name;
+}
+
+TEST(CalendarFiles, FilesFoundAreOnlyThoseTheProgramWouldRead)
+{
+    const TempFolder folder;
+    const std::filesystem::path data = folder / "Data";
+    std::filesystem::create_directory(data);
+    std::filesystem::create_directory(data / "Work-1187000000");
+    WriteBytes(data / "work-tasks.tsk", Bytes("x"));
+    WriteBytes(data / "Workshop-tasks.tsk", Bytes("x"));
+    WriteBytes(data / ".Work-tasks.tsk.tallowin-Ab12Cd", Bytes("x"));
+    std::filesystem::create_symlink(folder / "absent", data / "Work-7");
+    EXPECT_FALSE(HasCalendarFiles(data, "Work"));
+    EXPECT_FALSE(HasCalendarFiles(folder / "none", "Work"));
+
+    WriteBytes(folder / "target", Bytes("x"));
+    std::filesystem::create_symlink(folder / "target", data / "Work-8");
+    EXPECT_TRUE(HasCalendarFiles(data, "Work")) << "a link to a memo";
+    std::filesystem::remove(data / "Work-8");
+    WriteBytes(data / "Work-CK09012007.cks", Bytes("x"));
+    EXPECT_TRUE(HasCalendarFiles(data, "Work")) << "a month's ticks alone";
+    EXPECT_TRUE(HasCalendarFiles(data, "work"));
+    EXPECT_FALSE(HasCalendarFiles(data, "WORK"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "core/calendars/CalendarFiles.h"
 
-#include "core/calendars/NamesFile.h"
+#include "core/io/WholeFile.h"
 #include "core/text/Ansi.h"
 
 #include <algorithm>
@@ -19,38 +19,55 @@ namespace {
 
     bool IsOwnFileName(std::string_view rest)
     {
-        if (SameCalendarName(rest, "tasks.tsk") || AllDigits(rest))
+        if (rest == "tasks.tsk" || AllDigits(rest))
             return true;
-        return rest.size() == 14 && SameCalendarName(rest.substr(0, 2), "CK")
-            && AllDigits(rest.substr(2, 8)) && SameCalendarName(rest.substr(10), ".cks");
+        return rest.size() == 14 && rest.starts_with("CK") && AllDigits(rest.substr(2, 8))
+            && rest.ends_with(".cks");
+    }
+
+    // The entries of `dataFolder` whose names belong to `calendar`, whatever they are.
+    std::vector<std::filesystem::path> EntriesOf(
+        const std::filesystem::path& dataFolder, std::string_view calendar)
+    {
+        std::vector<std::filesystem::path> entries;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(dataFolder, ec), end; !ec && it != end;
+             it.increment(ec))
+            if (BelongsToCalendar(it->path().filename().string(), calendar))
+                entries.push_back(it->path());
+        return entries;
     }
 } // namespace
 
 bool BelongsToCalendar(std::string_view fileName, std::string_view calendar)
 {
-    const std::optional<std::string> name = Utf8ToCp1252(fileName);
-    if (!name || name->size() <= calendar.size() || (*name)[calendar.size()] != '-')
+    // A leftover's random tail could be all digits: ".x-7.tallowin-123456" is then calendar
+    // ".x-7.tallowin"'s memo by name alone.
+    if (IsSaveLeftoverName(fileName))
         return false;
-    const std::string_view view(*name);
-    return SameCalendarName(view.substr(0, calendar.size()), calendar)
-        && IsOwnFileName(view.substr(calendar.size() + 1));
+    const std::optional<std::string> name = Utf8ToCp1252(fileName);
+    if (!name || !name->starts_with(calendar) || name->size() <= calendar.size()
+        || (*name)[calendar.size()] != '-')
+        return false;
+    return IsOwnFileName(std::string_view(*name).substr(calendar.size() + 1));
+}
+
+bool HasCalendarFiles(const std::filesystem::path& dataFolder, std::string_view calendar)
+{
+    const std::vector<std::filesystem::path> entries = EntriesOf(dataFolder, calendar);
+    return std::any_of(entries.begin(), entries.end(), [](const std::filesystem::path& path) {
+        struct stat st { };
+        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    });
 }
 
 std::vector<std::filesystem::path> DeleteCalendarFiles(
     const std::filesystem::path& dataFolder, std::string_view calendar)
 {
     std::vector<std::filesystem::path> deleted;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dataFolder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::filesystem::path& path = it->path();
-        const std::string fileName = path.filename().string();
-        if (fileName.starts_with('.') || !BelongsToCalendar(fileName, calendar))
-            continue;
+    for (const std::filesystem::path& path : EntriesOf(dataFolder, calendar)) {
         struct stat st { };
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (::unlink(path.c_str()) == 0)
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
             deleted.push_back(path);
     }
     return deleted;

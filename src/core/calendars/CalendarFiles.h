@@ -8,14 +8,20 @@
 namespace tallowin {
 
 // Whether `fileName` (UTF-8, as the file system holds it) is a file of `calendar` (Windows-1252):
-// the calendar's name and a dash followed by "tasks.tsk", by decimal digits only (a memo) or by
-// "CK", eight digits and ".cks" (a month's ticks), letter case ignored. Another calendar's file
-// never matches, even when that calendar's name begins with this one's name and a dash.
+// exactly the calendar's name and a dash followed by "tasks.tsk", by decimal digits only (a
+// memo) or by "CK", eight digits and ".cks" (a month's ticks), as the program names them. Letter
+// case counts: on Linux "Work" and "WORK" are two calendars with files of their own. Another
+// calendar's file never matches, even when that calendar's name begins with this one's name and
+// a dash, and neither does a save's temporary file nor anything else the program keeps in Data.
 bool BelongsToCalendar(std::string_view fileName, std::string_view calendar);
 
-// Deletes every regular file of `dataFolder` that belongs to `calendar`; folders, links, hidden
-// files and anything else are left alone, and so is a file that cannot be deleted. Returns the
-// files deleted.
+// Whether `dataFolder` holds a file of `calendar` that the program would read: a regular file,
+// or a link to one.
+bool HasCalendarFiles(const std::filesystem::path& dataFolder, std::string_view calendar);
+
+// Deletes every regular file of `dataFolder` that belongs to `calendar`, also when its name
+// begins with a full stop; folders, links and anything else are left alone, and so is a file
+// that cannot be deleted. Returns the files deleted.
 std::vector<std::filesystem::path> DeleteCalendarFiles(
     const std::filesystem::path& dataFolder, std::string_view calendar);
 

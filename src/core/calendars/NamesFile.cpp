@@ -115,6 +115,14 @@ std::optional<std::size_t> FindCalendarName(const NameList& names, std::string_v
     return std::nullopt;
 }
 
+std::optional<std::string> FindCaseVariant(const NameList& names, std::string_view name)
+{
+    for (const std::string& entry : names)
+        if (entry != name && SameCalendarName(entry, name))
+            return entry;
+    return std::nullopt;
+}
+
 std::string TrimCalendarName(std::string_view name)
 {
     const auto isTrimmed = [](char ch) { return static_cast<unsigned char>(ch) <= 32; };

@@ -48,6 +48,9 @@ FileResult WriteNamesFile(const std::filesystem::path& path, const NameList& nam
 bool SameCalendarName(std::string_view a, std::string_view b);
 // The index of the first entry that is the same calendar as `name`.
 std::optional<std::size_t> FindCalendarName(const NameList& names, std::string_view name);
+// The first entry that differs from `name` in letter case only. Where the file system tells
+// case apart (Linux) that entry is another calendar with files of its own.
+std::optional<std::string> FindCaseVariant(const NameList& names, std::string_view name);
 
 // The name with leading and trailing codes 0 to 32 removed.
 std::string TrimCalendarName(std::string_view name);

@@ -94,19 +94,19 @@ namespace {
         ::close(fd);
         return synced ? FileResult {} : FileResult::Failure(folder, syncError);
     }
-
-    bool IsLeftoverName(std::string_view name)
-    {
-        if (name.size() < 2 + TempMark.size() + TempRandomLength || name.front() != '.')
-            return false;
-        const std::string_view random = name.substr(name.size() - TempRandomLength);
-        const std::string_view mark
-            = name.substr(name.size() - TempRandomLength - TempMark.size(), TempMark.size());
-        return mark == TempMark && std::all_of(random.begin(), random.end(), [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        });
-    }
 } // namespace
+
+bool IsSaveLeftoverName(std::string_view name)
+{
+    if (name.size() < 2 + TempMark.size() + TempRandomLength || name.front() != '.')
+        return false;
+    const std::string_view random = name.substr(name.size() - TempRandomLength);
+    const std::string_view mark
+        = name.substr(name.size() - TempRandomLength - TempMark.size(), TempMark.size());
+    return mark == TempMark && std::all_of(random.begin(), random.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
 
 FileResult FileResult::Failure(const std::filesystem::path& path, int errorNumber)
 {
@@ -159,7 +159,7 @@ std::size_t RemoveSaveLeftovers(const std::filesystem::path& folder)
     for (std::filesystem::directory_iterator entry(folder, ec), end; !ec && entry != end;
          entry.increment(ec)) {
         if (entry->is_regular_file(ec) && !entry->is_symlink(ec)
-            && IsLeftoverName(entry->path().filename().string())
+            && IsSaveLeftoverName(entry->path().filename().string())
             && ::unlink(entry->path().c_str()) == 0)
             ++removed;
     }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tallowin {
@@ -34,6 +35,8 @@ FileResult RemoveFileIfPresent(const std::filesystem::path& path);
 // Removes the temporary files that saves killed half-way left in `folder`: only regular files
 // named as WriteFileWhole names its own. Returns how many were removed.
 std::size_t RemoveSaveLeftovers(const std::filesystem::path& folder);
+// Whether a file name is one WriteFileWhole gives its temporary files.
+bool IsSaveLeftoverName(std::string_view fileName);
 
 // A file opened for reading.
 class InputFile {

@@ -10,6 +10,8 @@
 #include "ui/calendars/NewCalenderUnit.h"
 #include "ui/calendars/OpenCalenderUnit.h"
 
+#include <algorithm>
+
 namespace tallowin {
 
 namespace {
@@ -30,12 +32,31 @@ namespace {
             return false;
         }
         calendarNames = std::move(read.names);
-        if (const std::optional<std::size_t> line = FindCalendarName(calendarNames, calendar))
-            calendarNames.erase(calendarNames.begin() + static_cast<std::ptrdiff_t>(*line));
+        // Its own line exactly: one that differs in letter case is another calendar's.
+        if (const auto line = std::find(calendarNames.begin(), calendarNames.end(), calendar);
+            line != calendarNames.end())
+            calendarNames.erase(line);
         const FileResult written = WriteNamesFile(NamesFilePath(), calendarNames);
         if (!written)
             ShowExceptionBox(QString::fromStdString(written.error));
         return written.ok;
+    }
+
+    // Warns when the names file also lists the calendar's name in other letter case: that one
+    // is a calendar of its own, and the user may have meant it.
+    void WarnOfCaseVariant(QWidget* owner, const std::string& calendar)
+    {
+        const NamesReadResult read = ReadNamesFile(NamesFilePath());
+        const std::optional<std::string> other
+            = read ? FindCaseVariant(read.names, calendar) : std::nullopt;
+        if (!other)
+            return;
+        ShowMessageBox(owner,
+            QStringLiteral("The calendar list holds both \"%1\" and \"%2\", which differ only in "
+                           "letter case. They are two calendars with files of their own: deleting "
+                           "\"%1\" leaves the files and the entry of \"%2\" alone.")
+                .arg(Shown(calendar), Shown(*other)),
+            QStringLiteral("Delete"), MessageIcon::Warning);
     }
 } // namespace
 
@@ -55,6 +76,7 @@ void TMainForm::OpenCalender1Click()
 
 void TMainForm::DeleteCalender1Click()
 {
+    WarnOfCaseVariant(this, CurrentCalendar);
     if (ShowMessageBox(this,
             QStringLiteral("Are you sure you want to delete the current Calendar?\n")
                 + Shown(CurrentCalendar),

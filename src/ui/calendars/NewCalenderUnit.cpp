@@ -1,5 +1,6 @@
 #include "ui/calendars/NewCalenderUnit.h"
 
+#include "core/calendars/CalendarFiles.h"
 #include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
 #include "platform/Application.h"
@@ -84,6 +85,8 @@ void TNewCalForm::OKBTClick()
     case NameCheck::Exists:
         return Warn(QStringLiteral("A Calendar with that name already exists."), true);
     }
+    if (!MayUseFilesFound(*name))
+        return;
     names_.push_back(*name);
     // The calendar exists once it is listed: nothing else changes until the file is written.
     if (!WriteNames()) {
@@ -95,6 +98,22 @@ void TNewCalForm::OKBTClick()
         WriteSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue,
             QString::fromStdString(trimmed));
     accept();
+}
+
+bool TNewCalForm::MayUseFilesFound(const std::string& name)
+{
+    if (!HasCalendarFiles(ProgramFolder / "Data", name))
+        return true;
+    return ShowMessageBox(this,
+               QStringLiteral(
+                   "Files of a calendar named \"%1\" are already in the Data folder (tasks, "
+                   "memos or ticks left behind or copied in), though no such calendar "
+                   "is listed.\n\nUse those files for the new calendar? Choose No to "
+                   "create nothing.")
+                   .arg(NameEB->text()),
+               QStringLiteral("New Calendar"), MessageIcon::Question, MessageButtons::YesNo,
+               MessageResult::No)
+        == MessageResult::Yes;
 }
 
 void TNewCalForm::CancelBTClick()

@@ -36,6 +36,9 @@ protected:
 private:
     void createControls();
     void Warn(const QString& text, bool stopSign = false);
+    // True when no file of the calendar is in Data yet, or the user chose to take on those
+    // found there; a new calendar never takes on old tasks unasked.
+    bool MayUseFilesFound(const std::string& name);
     bool WriteNames();
 
     NameList& names_;

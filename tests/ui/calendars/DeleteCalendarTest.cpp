@@ -160,6 +160,55 @@ namespace {
         EXPECT_EQ(NamesOn(Cell3rdSeptember2007), QStringList({ "Invoice" }));
     }
 
+    TEST_F(DeleteCalendarTest, ShouldKeepTheFilesAndLineOfANameInOtherLetterCase)
+    {
+        WriteNames("Default\r\nwork1\r\nWORK1\r\n");
+        WriteTaskFile({ EveryDayTask("Lower", 1187000001) }, "work1");
+        WriteTaskFile({ EveryDayTask("Upper", 1187000002) }, "WORK1");
+        for (const char* file : { "work1-1187000001", "work1-CK09012007.cks", "WORK1-1187000002",
+                 "WORK1-CK09012007.cks" })
+            WriteBytes(DataFile(file), { 'x' });
+        SetDefaultCalendarSetting(QStringLiteral("WORK1"));
+        OpenForm();
+        ShowMonthOf(2007, 9);
+        BoxRecorder boxes({ MessageResult::Yes });
+        RunCommand<TOpenCalForm>("DeleteCalender1", [](TOpenCalForm& dialog) { dialog.close(); });
+
+        ASSERT_EQ(boxes.boxes.size(), 2U);
+        EXPECT_EQ(boxes.boxes[0].text,
+            QStringLiteral("The calendar list holds both \"WORK1\" and \"work1\", which differ "
+                           "only in letter case. They are two calendars with files of their own: "
+                           "deleting \"WORK1\" leaves the files and the entry of \"work1\" "
+                           "alone."));
+        EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(boxes.boxes[0].buttons, MessageButtons::Ok);
+        EXPECT_EQ(boxes.boxes[1].buttons, MessageButtons::YesNo) << "then the usual question";
+        EXPECT_EQ(FilesOf("WORK1"), std::vector<std::string> {});
+        EXPECT_EQ(FilesOf("work1"),
+            (std::vector<std::string> {
+                "work1-1187000001", "work1-CK09012007.cks", "work1-tasks.tsk" }));
+        EXPECT_EQ(Names(), "Default\r\nwork1\r\n");
+        OpenCalendar(QStringLiteral("work1"));
+        EXPECT_EQ(NamesOn(Cell3rdSeptember2007), QStringList({ "Lower" }));
+    }
+
+    TEST_F(DeleteCalendarTest, ShouldDeleteTheFilesOfANameThatBeginsWithAFullStop)
+    {
+        WriteNames("Default\r\n.tallowin\r\n"); // only a hand edit lists such a name
+        WriteTaskFile({ EveryDayTask("Hidden", 1187000001) }, ".tallowin");
+        WriteBytes(DataFile(".tallowin-1187000001"), { 'x' });
+        WriteBytes(DataFile(".tallowin-CK09012007.cks"), { 'x' });
+        SetDefaultCalendarSetting(QStringLiteral(".tallowin"));
+        OpenForm();
+        ASSERT_TRUE(std::filesystem::exists(DataFile(".tallowin.lock")));
+        BoxRecorder boxes({ MessageResult::Yes });
+        RunCommand<TOpenCalForm>("DeleteCalender1", [](TOpenCalForm& dialog) { dialog.close(); });
+        EXPECT_EQ(boxes.boxes.size(), 1U);
+        EXPECT_EQ(FilesOf(".tallowin"), std::vector<std::string> { ".tallowin.lock" })
+            << "the workspace's lock stays";
+        EXPECT_EQ(Names(), "Default\r\n");
+    }
+
     TEST_F(DeleteCalendarTest, ShouldEmptyDefaultButKeepItsLine)
     {
         WriteNames("Work\r\nDefault"); // no end on the last line: the file is not rewritten

@@ -172,6 +172,61 @@ namespace {
         EXPECT_EQ(Names(), "Default\r\n") << "the close box also writes";
     }
 
+    TEST_F(NewCalendarTest, ShouldAskBeforeTakingOnFilesFoundInData)
+    {
+        WriteNames("Default\r\n");
+        WriteTaskFile({ EveryDayTask("Left behind", 1187000001) }, "Projects");
+        WriteTaskFile({ EveryDayTask("Other case", 1187000002) }, "OTHERS");
+        OpenForm();
+        ShowMonthOf(2007, 9);
+        const auto createProjects = [&](TNewCalForm& dialog) {
+            QTest::keyClicks(In<QLineEdit>(dialog, "NameEB"), QStringLiteral("Projects"));
+            ClickOk(dialog);
+        };
+        {
+            BoxRecorder no({ MessageResult::No });
+            QWidget* shown = nullptr;
+            RunCommand<TNewCalForm>("NewCalender1", [&](TNewCalForm& dialog) {
+                shown = &dialog;
+                createProjects(dialog);
+                EXPECT_TRUE(dialog.isVisible()) << "another name can be tried";
+                In<QPushButton>(dialog, "CancelBT")->click();
+            });
+            ASSERT_EQ(no.boxes.size(), 1U);
+            EXPECT_EQ(no.boxes[0].text,
+                QStringLiteral("Files of a calendar named \"Projects\" are already in the Data "
+                               "folder (tasks, memos or ticks left behind or copied in), though no "
+                               "such calendar is listed.\n\nUse those files for the new calendar? "
+                               "Choose No to create nothing."));
+            EXPECT_EQ(no.boxes[0].buttons, MessageButtons::YesNo);
+            EXPECT_EQ(no.boxes[0].defaultButton, MessageResult::No);
+            EXPECT_EQ(no.boxes[0].icon, MessageIcon::Question);
+            EXPECT_EQ(no.boxes[0].owner, shown);
+        }
+        EXPECT_EQ(Names(), "Default\r\n");
+        EXPECT_EQ(CurrentCalendar, "Default");
+        EXPECT_TRUE(std::filesystem::exists(DataFile("Projects-tasks.tsk")));
+
+        {
+            BoxRecorder yes({ MessageResult::Yes });
+            RunCommand<TNewCalForm>("NewCalender1", createProjects);
+            EXPECT_EQ(yes.boxes.size(), 1U);
+        }
+        EXPECT_EQ(Names(), "Default\r\nProjects\r\n");
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Projects"));
+        EXPECT_EQ(NamesOn(Cell3rdSeptember2007), QStringList({ "Left behind" }));
+
+        // Files of "OTHERS" are not those of "Others" where letter case counts.
+        BoxRecorder none;
+        RunCommand<TNewCalForm>("NewCalender1", [&](TNewCalForm& dialog) {
+            QTest::keyClicks(In<QLineEdit>(dialog, "NameEB"), QStringLiteral("Others"));
+            ClickOk(dialog);
+        });
+        EXPECT_TRUE(none.boxes.empty());
+        EXPECT_EQ(CurrentCalendar, "Others");
+        EXPECT_TRUE(Items(Cell3rdSeptember2007).isEmpty());
+    }
+
     TEST_F(NewCalendarTest, ShouldShowNoDialogWhenTheNamesFileCannotBeRead)
     {
         OpenForm();
