@@ -2,6 +2,7 @@
 // the leftovers of killed saves.
 #include "core/io/WholeFile.h"
 
+#include "core/calendars/NamesFile.h"
 #include "core/month/CheckMarks.h"
 #include "core/store/Calenderclasses.h"
 #include "support/TaskFiles.h"
@@ -130,6 +131,82 @@ TEST(WholeFile, SavingThroughALinkUpdatesItsTargetAndKeepsTheLink)
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_TRUE(ReadBytes(target).empty());
 }
+
+struct ReadOnlyCase {
+    const char* title;
+    const char* name;
+    // Tries to replace or remove the file at `path` as the program would.
+    FileResult (*replace)(const std::filesystem::path& path);
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out)
+{
+    *out << c.title;
+}
+
+class ReadOnlyFile : public ::testing::TestWithParam<ReadOnlyCase> {
+protected:
+    void TearDown() override { ResetTaskListForTesting(); }
+    TempFolder folder;
+};
+
+// The rename a save ends with would replace a file of any mode, and root may write any file:
+// a file that no one may write is refused all the same, and stays as it was.
+TEST_P(ReadOnlyFile, IsRefusedAndKeptAlsoForRoot)
+{
+    const auto path = folder / GetParam().name;
+    const std::vector<unsigned char> old { 'o', 'l', 'd' };
+    for (const bool linked : { false, true }) {
+        SCOPED_TRACE(linked ? "through a link" : "the file itself");
+        TempFolder elsewhere;
+        const auto file = linked ? elsewhere / "target" : path;
+        std::filesystem::remove(path);
+        WriteBytes(file, old);
+        if (linked)
+            std::filesystem::create_symlink(file, path);
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+
+        const FileResult result = GetParam().replace(path);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.errorNumber, EACCES);
+        EXPECT_NE(result.error.find(path.string() + ": Permission denied"), std::string::npos)
+            << result.error;
+        EXPECT_EQ(ReadBytes(file), old);
+        EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0444));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
+            << "nothing written beside it";
+
+        // With a write permission bit the same save goes through.
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        EXPECT_TRUE(GetParam().replace(path)) << GetParam().replace(path).error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadOnlyFile,
+    ::testing::Values(
+        ReadOnlyCase { "AnyFile", "file",
+            [](const std::filesystem::path& at) {
+                return WriteFileWhole(at, std::vector<unsigned char> { 'n', 'e', 'w' });
+            } },
+        ReadOnlyCase { "TheNamesFile", "CalendarNames.nms",
+            [](const std::filesystem::path& at) { return WriteNamesFile(at, { "Default" }); } },
+        ReadOnlyCase { "TheTaskFile", "Default-tasks.tsk",
+            [](const std::filesystem::path& at) {
+                AppendTask(MakeTask(1, "New", 1, 1, OccurrenceKind::Once));
+                return SaveTasks(at);
+            } },
+        ReadOnlyCase { "TheTaskFileEmptied", "Default-tasks.tsk",
+            [](const std::filesystem::path& at) {
+                ResetTaskListForTesting();
+                return SaveTasks(at);
+            } },
+        ReadOnlyCase { "ATickFile", "Default-CK03012008.cks",
+            [](const std::filesystem::path& at) {
+                return WriteCheckMarks(at, std::vector<CheckMarkRecord> { { 3, 7 } });
+            } },
+        ReadOnlyCase { "ATickFileEmptied", "Default-CK03012008.cks",
+            [](const std::filesystem::path& at) { return WriteCheckMarks(at, {}); } }),
+    [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.title; });
 
 // The names of the files created in a folder while it is watched.
 std::vector<std::string> CreatedWhile(

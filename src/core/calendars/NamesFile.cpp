@@ -90,10 +90,7 @@ NamesReadResult ReadNamesFile(const std::filesystem::path& path)
 
 FileResult WriteNamesFile(const std::filesystem::path& path, const NameList& names)
 {
-    FileResult written = WriteFileWhole(path, EncodeNames(names));
-    if (!written)
-        written.error = "Cannot create file " + written.error;
-    return written;
+    return WriteFileWhole(path, EncodeNames(names));
 }
 
 bool SameCalendarName(std::string_view a, std::string_view b)

@@ -77,6 +77,17 @@ namespace {
         return path;
     }
 
+    // Whether an existing file is kept from being changed: the user could not write it in place
+    // (a read-only mount, another owner), or it has no write permission for anyone, which
+    // access() overlooks for root.
+    bool WriteProtected(const std::filesystem::path& file)
+    {
+        struct stat st { };
+        if (::stat(file.c_str(), &st) != 0)
+            return false; // not there: nothing to protect
+        return (st.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0;
+    }
+
     std::filesystem::path FolderOf(const std::filesystem::path& file)
     {
         return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
@@ -94,6 +105,39 @@ namespace {
         ::close(fd);
         return synced ? FileResult {} : FileResult::Failure(folder, syncError);
     }
+
+    // The save itself; its failures name the path and the reason.
+    FileResult WriteThrough(const std::filesystem::path& path, std::span<const unsigned char> bytes)
+    {
+        const std::filesystem::path target = FollowLinks(path);
+        if (WriteProtected(target))
+            return FileResult::Failure(path, EACCES);
+        std::string temp = (FolderOf(target)
+            / ("." + target.filename().string() + std::string(TempMark)
+                + std::string(TempRandomLength, 'X')))
+                               .string();
+        const int fd = ::mkstemp(temp.data());
+        if (fd < 0)
+            return FileResult::Failure(path, errno);
+        const bool written
+            = ::fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        const int writeError = errno;
+        if (::close(fd) != 0 && written) {
+            const int closeError = errno;
+            ::unlink(temp.c_str());
+            return FileResult::Failure(path, closeError);
+        }
+        if (!written) {
+            ::unlink(temp.c_str());
+            return FileResult::Failure(path, writeError);
+        }
+        if (::rename(temp.c_str(), target.c_str()) != 0) {
+            const int renameError = errno;
+            ::unlink(temp.c_str());
+            return FileResult::Failure(path, renameError);
+        }
+        return SyncFolder(FolderOf(target));
+    }
 } // namespace
 
 bool IsSaveLeftoverName(std::string_view name)
@@ -110,43 +154,23 @@ bool IsSaveLeftoverName(std::string_view name)
 
 FileResult FileResult::Failure(const std::filesystem::path& path, int errorNumber)
 {
-    return { false, path.string() + ": " + std::strerror(errorNumber) };
+    return { false, path.string() + ": " + std::strerror(errorNumber), errorNumber };
 }
 
 FileResult WriteFileWhole(const std::filesystem::path& path, std::span<const unsigned char> bytes)
 {
-    const std::filesystem::path target = FollowLinks(path);
-    std::string temp = (FolderOf(target)
-        / ("." + target.filename().string() + std::string(TempMark)
-            + std::string(TempRandomLength, 'X')))
-                           .string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return FileResult::Failure(path, errno);
-    const bool written
-        = ::fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 && written) {
-        const int closeError = errno;
-        ::unlink(temp.c_str());
-        return FileResult::Failure(path, closeError);
-    }
-    if (!written) {
-        ::unlink(temp.c_str());
-        return FileResult::Failure(path, writeError);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(temp.c_str());
-        return FileResult::Failure(path, renameError);
-    }
-    return SyncFolder(FolderOf(target));
+    FileResult written = WriteThrough(path, bytes);
+    if (!written)
+        written.error = "Cannot create file " + written.error;
+    return written;
 }
 
 FileResult RemoveFileIfPresent(const std::filesystem::path& path)
 {
     if (IsLink(path))
         return WriteFileWhole(path, {});
+    if (WriteProtected(path))
+        return FileResult::Failure(path, EACCES);
     if (::unlink(path.c_str()) != 0)
         return errno == ENOENT ? FileResult {} : FileResult::Failure(path, errno);
     return SyncFolder(FolderOf(path));

@@ -4,6 +4,8 @@
 // the target, and the folder is flushed after it, so the target is either the old file or the
 // new one, never a piece, also after a power cut. A target that is a symbolic link is written
 // through: the temporary file goes beside the file the link leads to, and the link stays.
+// Since a rename ignores the target's own permissions, a file the user could not write in place
+// is refused before anything is written, also for root: see WriteFileWhole.
 //
 // A read opens without blocking and reads only a regular file: a FIFO, a device or a folder
 // in a file's place is refused at once, and every read is bounded by what was actually read.
@@ -22,14 +24,20 @@ namespace tallowin {
 struct FileResult {
     bool ok = true;
     std::string error; // why it failed: the path and the system's reason
+    int errorNumber = 0; // the system's reason alone, an errno value
 
     explicit operator bool() const { return ok; }
     static FileResult Failure(const std::filesystem::path& path, int errorNumber);
 };
 
+// Replaces the file (or the file a link leads to) with `bytes`. A failure's error reads
+// "Cannot create file <path>: <reason>". An existing file that the user could not write in
+// place, or that carries no write permission at all (a file made read-only, which root could
+// otherwise replace), is refused with EACCES and left as it is.
 FileResult WriteFileWhole(const std::filesystem::path& path, std::span<const unsigned char> bytes);
-// Removes the file; a file that is not there is no error. A symbolic link is kept and the file
-// it leads to is emptied instead, as the link's owner wants the data where the link points.
+// Removes the file; a file that is not there is no error, one refused as WriteFileWhole refuses
+// is kept. A symbolic link is kept and the file it leads to is emptied instead, as the link's
+// owner wants the data where the link points.
 FileResult RemoveFileIfPresent(const std::filesystem::path& path);
 
 // Removes the temporary files that saves killed half-way left in `folder`: only regular files

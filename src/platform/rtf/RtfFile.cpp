@@ -68,7 +68,7 @@ RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument
     if (written)
         return {};
     return { false, QStringLiteral("Cannot create file %1").arg(PathText(path)),
-        QString::fromStdString(written.error) };
+        QString::fromLocal8Bit(std::strerror(written.errorNumber)) };
 }
 
 } // namespace tallowin

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <sys/stat.h>
 
 namespace tallowin::testing {
 namespace {
@@ -267,6 +268,27 @@ namespace {
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Default"));
         EXPECT_EQ(DefaultSetting(), std::nullopt);
         EXPECT_EQ(Names(), "Default\r\n");
+    }
+
+    TEST_F(NewCalendarTest, ShouldKeepANamesFileTheUserMadeReadOnly)
+    {
+        WriteNames("Default\r\n");
+        ASSERT_EQ(::chmod(NamesFile().c_str(), 0444), 0);
+        OpenForm();
+        BoxRecorder boxes;
+        RunCommand<TNewCalForm>("NewCalender1", [&](TNewCalForm& dialog) {
+            QTest::keyClicks(In<QLineEdit>(dialog, "NameEB"), QStringLiteral("Projects"));
+            ClickOk(dialog);
+            EXPECT_TRUE(dialog.isVisible());
+            ASSERT_EQ(boxes.boxes.size(), 1U);
+            EXPECT_EQ(boxes.boxes[0].text,
+                QStringLiteral("Cannot create file %1: Permission denied")
+                    .arg(QString::fromStdString(NamesFile().string())));
+            In<QPushButton>(dialog, "CancelBT")->click();
+        });
+        EXPECT_EQ(CurrentCalendar, "Default");
+        EXPECT_EQ(Names(), "Default\r\n");
+        EXPECT_EQ(std::filesystem::status(NamesFile()).permissions(), std::filesystem::perms(0444));
     }
 
 } // namespace
