@@ -2,6 +2,7 @@
 #include "support/TaskFiles.h"
 #include "support/TempFolder.h"
 
+#include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
@@ -67,12 +68,111 @@ TEST_F(TaskStore, LoadAndSaveKeepEveryFieldAndZeroTheReservedOnes)
     WriteBytes(file, std::vector<unsigned char>(dirty.begin(), dirty.end()));
 
     ASSERT_NE(LoadTasks(file), nullptr);
-    ASSERT_TRUE(SaveTasks(file));
+    const auto copy = folder / "Copy-tasks.tsk";
+    ASSERT_TRUE(SaveTasks(copy));
 
     TaskRecordBytes expected = EncodeTaskRecord(
         MakeTask(1187654321, "Road trip", 39315, 39680, OccurrenceKind::Daily, 0x7F, 3, 5));
     expected[52] = 0x78;
-    EXPECT_EQ(ReadBytes(file), std::vector<unsigned char>(expected.begin(), expected.end()));
+    EXPECT_EQ(ReadBytes(copy), std::vector<unsigned char>(expected.begin(), expected.end()));
+}
+
+struct UnchangedCase {
+    const char* title;
+    std::vector<unsigned char> bytes; // the file as found; empty: no file
+};
+
+void PrintTo(const UnchangedCase& c, std::ostream* out)
+{
+    *out << c.title;
+}
+
+class UnchangedTaskFile : public TaskStore, public ::testing::WithParamInterface<UnchangedCase> { };
+
+// Saving the tasks as they were loaded writes nothing, whatever loading made of the bytes;
+// the first real change writes the file as the program writes it.
+TEST_P(UnchangedTaskFile, IsNotRewrittenUntilTheTasksChange)
+{
+    const std::vector<unsigned char>& found = GetParam().bytes;
+    if (!found.empty()) {
+        WriteBytes(file, found);
+        std::filesystem::last_write_time(
+            file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+    }
+    const auto timeFound = found.empty() ? std::filesystem::file_time_type {}
+                                         : std::filesystem::last_write_time(file);
+    LoadTasks(file);
+    const std::vector<std::int32_t> ids = IdsInOrder();
+
+    SetWriteFailureAfterForTesting(0); // would any write happen, it would fail
+    EXPECT_TRUE(SaveTasks(file));
+    ASSERT_EQ(std::filesystem::exists(file), !found.empty());
+    if (!found.empty()) {
+        EXPECT_EQ(ReadBytes(file), found);
+        EXPECT_EQ(std::filesystem::last_write_time(file), timeFound);
+    }
+
+    // A change that fails to be written leaves the file as it was: undone, it is nothing to
+    // write again.
+    AppendTask(MakeTask(99, "Added", 1, 1, OccurrenceKind::Once));
+    EXPECT_FALSE(SaveTasks(file));
+    RemoveTask(FindTask(99));
+    EXPECT_TRUE(SaveTasks(file));
+
+    SetWriteFailureAfterForTesting(std::nullopt);
+    AppendTask(MakeTask(99, "Added", 1, 1, OccurrenceKind::Once));
+    ASSERT_TRUE(SaveTasks(file));
+    std::vector<TaskRecord> expected;
+    for (const cTask* t = FirstTask(TaskList); t; t = t->next)
+        expected.push_back(t->record);
+    EXPECT_EQ(ReadBytes(file), TaskFileBytes(expected));
+    EXPECT_EQ(IdsInOrder().size(), ids.size() + 1);
+
+    // Written, the new state is what the file holds: saving again writes nothing.
+    const auto timeWritten = std::filesystem::last_write_time(file);
+    SetWriteFailureAfterForTesting(0);
+    EXPECT_TRUE(SaveTasks(file));
+    EXPECT_EQ(std::filesystem::last_write_time(file), timeWritten);
+}
+
+std::vector<unsigned char> WithTail(std::vector<unsigned char> bytes, std::size_t extra)
+{
+    bytes.resize(bytes.size() + extra, 0x5A);
+    return bytes;
+}
+
+std::vector<unsigned char> Normalised()
+{
+    TaskRecordBytes dirty = EncodeTaskRecord(MakeTask(1, "Dirty", 1, 1, OccurrenceKind::Once));
+    dirty[20] = 'Z'; // after the name's terminator
+    dirty[439] = 0xEE; // in the unused tail
+    const auto clean = TaskFileBytes({ MakeTask(2, "Clean", 1, 1, OccurrenceKind::Once) });
+    std::vector<unsigned char> bytes(dirty.begin(), dirty.end());
+    bytes.insert(bytes.end(), clean.begin(), clean.end());
+    return bytes;
+}
+
+const std::vector<unsigned char> twoTasks
+    = TaskFileBytes({ MakeTask(1, "First", 1, 1, OccurrenceKind::Once),
+        MakeTask(2, "Second", 1, 1, OccurrenceKind::Once) });
+
+INSTANTIATE_TEST_SUITE_P(Files, UnchangedTaskFile,
+    ::testing::Values(UnchangedCase { "AsTheProgramWritesIt", twoTasks },
+        UnchangedCase { "WithATrailingPiece", WithTail(twoTasks, 100) },
+        UnchangedCase { "WithBytesThatLoadingNormalises", Normalised() },
+        UnchangedCase { "OnlyAPieceOfARecord", WithTail({}, 439) },
+        UnchangedCase { "NotThere", {} }),
+    [](const ::testing::TestParamInfo<UnchangedCase>& info) { return info.param.title; });
+
+TEST_F(TaskStore, AReorderIsAChangeToWrite)
+{
+    WriteBytes(file, twoTasks);
+    LoadTasks(file);
+    ASSERT_TRUE(MoveTaskBeside(1, 2, true));
+    ASSERT_TRUE(SaveTasks(file));
+    EXPECT_EQ(ReadBytes(file),
+        TaskFileBytes({ MakeTask(2, "Second", 1, 1, OccurrenceKind::Once),
+            MakeTask(1, "First", 1, 1, OccurrenceKind::Once) }));
 }
 
 TEST_F(TaskStore, ANameWithoutTerminatorIsCutTo32Characters)

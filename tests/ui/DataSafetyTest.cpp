@@ -18,6 +18,7 @@
 #include <QSysInfo>
 #include <QTest>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -271,6 +272,7 @@ namespace {
     {
         WriteTaskFile({ EveryDayTask("Walk the dog", WalkId) });
         OpenAugust2007();
+        AppendTask(EveryDayTask("Feed the cat", 2));
         BoxRecorder boxes({ MessageResult::No });
         SetWriteFailureAfterForTesting(0);
         EXPECT_FALSE(CloseForm());
@@ -315,6 +317,53 @@ namespace {
         EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("100 bytes")));
         EXPECT_EQ(List(Cell3rdAugust2007)->Count(), 1) << "the whole task is loaded";
     }
+
+    struct UnchangedCase {
+        const char* title;
+        std::size_t tail; // bytes of a trailing piece after the whole tasks
+        bool dirty; // bytes that loading normalises: after a name's end, in the unused tail
+    };
+
+    void PrintTo(const UnchangedCase& c, std::ostream* out)
+    {
+        *out << c.title;
+    }
+
+    class UnchangedTaskFileTest : public DataSafetyTest,
+                                  public ::testing::WithParamInterface<UnchangedCase> { };
+
+    TEST_P(UnchangedTaskFileTest, ShouldKeepItsBytesAndTimeAfterOpeningAndClosing)
+    {
+        TaskRecordBytes walk = EncodeTaskRecord(EveryDayTask("Walk the dog", WalkId));
+        if (GetParam().dirty) {
+            walk[30] = 'Z';
+            walk[400] = 0xEE;
+        }
+        std::vector<unsigned char> bytes(walk.begin(), walk.end());
+        bytes.resize(bytes.size() + GetParam().tail, 0x5A);
+        const auto file = DataFile("Default-tasks.tsk");
+        WriteBytes(file, bytes);
+        const auto yearAgo
+            = std::filesystem::file_time_type::clock::now() - std::chrono::hours(9000);
+        std::filesystem::last_write_time(file, yearAgo);
+
+        BoxRecorder boxes;
+        OpenAugust2007();
+        ASSERT_EQ(List(Cell3rdAugust2007)->Count(), 1);
+        Next();
+        Previous();
+        ASSERT_TRUE(CloseForm());
+
+        EXPECT_EQ(ReadBytes(file), bytes);
+        EXPECT_EQ(std::filesystem::last_write_time(file), yearAgo);
+        EXPECT_EQ(boxes.boxes.size(), GetParam().tail ? 1U : 0U) << "only the warning at start";
+    }
+
+    INSTANTIATE_TEST_SUITE_P(TaskFiles, UnchangedTaskFileTest,
+        ::testing::Values(UnchangedCase { "AsTheProgramWritesIt", 0, false },
+            UnchangedCase { "WithATrailingPiece", 100, false },
+            UnchangedCase { "WithBytesThatLoadingNormalises", 0, true }),
+        [](const ::testing::TestParamInfo<UnchangedCase>& info) { return info.param.title; });
 
     TEST_F(DataSafetyTest, ShouldRemoveTheLeftoversOfKilledSavesAtStart)
     {

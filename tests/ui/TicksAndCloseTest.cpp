@@ -105,6 +105,7 @@ namespace {
         OpenForm();
         ShowMonthOf(2007, 8);
         ClickTickBox(Cell3rdAugust2007, 0);
+        AppendTask(EveryDayTask("Feed the cat", 2)); // a change, so the task file is written too
         const FolderWatch watch(Folder() / "Data");
         ASSERT_TRUE(CloseForm());
         EXPECT_EQ(watch.Changes(),

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <sys/mman.h>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace tallowin {
@@ -96,6 +97,49 @@ namespace {
 #endif
     bool nodesFromPool = PoolByDefault;
     std::size_t liveNodes = 0;
+
+    // The bytes a save writes, told apart by their size and an order-sensitive 64-bit hash;
+    // kept instead of a copy, which for a large calendar would be tens of megabytes.
+    class TaskFileFingerprint {
+    public:
+        explicit TaskFileFingerprint(std::filesystem::path path)
+            : path_(std::move(path))
+        {
+        }
+        void Add(const TaskRecordBytes& record)
+        {
+            static_assert(TaskRecordSize % sizeof(std::uint64_t) == 0);
+            for (std::size_t at = 0; at < TaskRecordSize; at += sizeof(std::uint64_t)) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, record.data() + at, sizeof word);
+                // Each step is a bijection of the state, so a single changed word always
+                // changes the result.
+                hash_ = (hash_ ^ word) * 0x9E3779B97F4A7C15U;
+                hash_ ^= hash_ >> 32;
+            }
+            size_ += TaskRecordSize;
+        }
+        friend bool operator==(const TaskFileFingerprint&, const TaskFileFingerprint&) = default;
+
+    private:
+        std::filesystem::path path_;
+        std::uint64_t hash_ = 0;
+        std::size_t size_ = 0;
+    };
+
+    // What the task file holds, as far as this process knows: the fingerprint of the bytes a
+    // save would write for the tasks last loaded from it or written to it. A save that would
+    // write them again writes nothing, so an unchanged file keeps its bytes and its time, and
+    // a calendar that was only read can be left where nothing may be written.
+    std::optional<TaskFileFingerprint> taskFileHolds;
+
+    TaskFileFingerprint FingerprintOfTaskList(const std::filesystem::path& path)
+    {
+        TaskFileFingerprint fingerprint(path);
+        for (const cTask* t = FirstTask(TaskList); t; t = t->next)
+            fingerprint.Add(EncodeTaskRecord(t->record));
+        return fingerprint;
+    }
 } // namespace
 
 void* cTask::operator new(std::size_t size)
@@ -256,6 +300,7 @@ cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result)
     if (result)
         *result = {};
     TaskList = FreeTasks(TaskList);
+    taskFileHolds.reset();
     auto fail = [&](const std::string& error) {
         TaskList = FreeTasks(TaskList);
         if (result)
@@ -267,8 +312,10 @@ cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result)
     constexpr std::size_t maxBytes = MaxTaskFileRecords * TaskRecordSize;
 
     InputFile file(path);
-    if (file.GetState() == InputFile::State::Missing)
+    if (file.GetState() == InputFile::State::Missing) {
+        taskFileHolds = TaskFileFingerprint(path); // no tasks: nothing to write
         return TaskList;
+    }
     if (file.GetState() == InputFile::State::Refused)
         return fail(file.Error());
     if (file.SizeHint() > maxBytes)
@@ -305,24 +352,38 @@ cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result)
     }
     if (result)
         result->droppedBytes = carried;
+    // What a save of these tasks would write; a trailing piece or bytes that loading
+    // normalises make it differ from the file, and still the file is not rewritten for them.
+    taskFileHolds = FingerprintOfTaskList(path);
     return TaskList;
 }
 
 FileResult SaveTasks(const std::filesystem::path& path)
 {
-    if (!TaskList)
-        return RemoveFileIfPresent(path);
-    std::vector<unsigned char> bytes;
-    for (const cTask* t = FirstTask(TaskList); t; t = t->next) {
-        const TaskRecordBytes r = EncodeTaskRecord(t->record);
-        bytes.insert(bytes.end(), r.begin(), r.end());
+    TaskFileFingerprint fingerprint = FingerprintOfTaskList(path);
+    if (fingerprint == taskFileHolds)
+        return {};
+    FileResult saved;
+    if (!TaskList) {
+        saved = RemoveFileIfPresent(path);
+    } else {
+        std::vector<unsigned char> bytes;
+        for (const cTask* t = FirstTask(TaskList); t; t = t->next) {
+            const TaskRecordBytes r = EncodeTaskRecord(t->record);
+            bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+        saved = WriteFileWhole(path, bytes);
     }
-    return WriteFileWhole(path, bytes);
+    // After a failure the file is as it was, and so is what it is known to hold.
+    if (saved)
+        taskFileHolds = std::move(fingerprint);
+    return saved;
 }
 
 void ResetTaskListForTesting()
 {
     TaskList = FreeTasks(TaskList);
+    taskFileHolds.reset();
 }
 
 } // namespace tallowin

@@ -67,8 +67,8 @@ inline constexpr std::size_t MaxTaskFileRecords = std::size_t { 1 } << 20;
 struct LoadResult {
     bool ok = true; // false: the file is there but could not be read; the list is empty
     std::string error;
-    // The bytes of a trailing piece shorter than a record: not loaded, so the next save
-    // drops them.
+    // The bytes of a trailing piece shorter than a record: not loaded, so the next save that
+    // writes the file (after a change to the tasks) drops them.
     std::size_t droppedBytes = 0;
     explicit operator bool() const { return ok; }
 };
@@ -81,9 +81,12 @@ struct LoadResult {
 cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result = nullptr);
 
 // Writes TaskList whole (see WriteFileWhole), or deletes the file when the list is empty.
+// Writes nothing, and succeeds, when the file already holds what would be written as far as
+// this process knows: the tasks last loaded from it (even when loading dropped a trailing piece
+// or normalised bytes) or last written to it. So an unchanged file is never rewritten.
 FileResult SaveTasks(const std::filesystem::path& path);
 
-// Frees the list and forgets it; for tests.
+// Frees the list and forgets it and what the task file holds; for tests.
 void ResetTaskListForTesting();
 // Takes nodes from the pool (true) or the plain heap (false); none restores the build's own
 // choice, the heap under the sanitizers and the pool elsewhere. Only while no node lives.

@@ -216,8 +216,8 @@ void TMainForm::ReportDroppedBytes(std::size_t bytes)
 {
     ShowMessageBox(this,
         QStringLiteral("The tasks of this calendar end with %1 bytes that are not a whole task:\n"
-                       "%2\n\nThe tasks before them are loaded. Those bytes will be dropped "
-                       "the next time the tasks are saved.")
+                       "%2\n\nThe tasks before them are loaded. The file is left as it is until "
+                       "a task is changed; those bytes are then dropped.")
             .arg(bytes)
             .arg(QString::fromStdString(DataPath(TaskFileName).string())),
         QStringLiteral("Tallowin"), MessageIcon::Warning);

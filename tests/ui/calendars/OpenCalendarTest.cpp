@@ -111,6 +111,52 @@ namespace {
         EXPECT_EQ(NamesOn(Cell3rdSeptember2007), QStringList({ "Second", "First" }));
     }
 
+    // A workspace where nothing can be written (a read-only mount, a full disk): calendars
+    // that were only read are left without writing anything, so the user can read them all.
+    TEST_F(OpenCalendarTest, ShouldMoveBetweenCalendarsWhereNothingCanBeWritten)
+    {
+        WriteNames("Default\r\nWork\r\n");
+        WriteTaskFile({ EveryDayTask("Stretch", 7) });
+        WriteTaskFile({ EveryDayTask("Invoice", 8) }, "Work");
+        WriteTicks(DataFile("Work-CK09012007.cks"), { { Cell3rdSeptember2007, 8 } });
+        const auto before = DataFiles();
+        const auto defaultTasks = ReadBytes(DataFile("Default-tasks.tsk"));
+        OpenForm();
+        ShowMonthOf(2007, 9);
+        BoxRecorder boxes({ MessageResult::No });
+        SetWriteFailureAfterForTesting(0);
+
+        OpenCalendar("Work");
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Work"));
+        EXPECT_EQ(NamesOn(Cell3rdSeptember2007), QStringList({ "Invoice" }));
+        EXPECT_TRUE(List(Cell3rdSeptember2007)->IsChecked(0));
+        OpenCalendar("Default");
+        EXPECT_EQ(NamesOn(Cell3rdSeptember2007), QStringList({ "Stretch" }));
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text.toStdString();
+        RunCommand<TNewCalForm>("NewCalender1", [](TNewCalForm& dialog) { dialog.reject(); });
+        for (const auto& box : boxes.boxes) // the dialog's own names file may not be written
+            EXPECT_FALSE(box.text.contains(QStringLiteral("tasks"))) << box.text.toStdString();
+        boxes.boxes.clear();
+
+        // A calendar that was changed is still kept open while it cannot be saved.
+        AppendTask(EveryDayTask("Added", 9));
+        {
+            const auto noDialog = ModalDriver<TOpenCalForm>::None();
+            Choose("OpenCalender1");
+        }
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith(
+            QStringLiteral("The tasks of this calendar could not be saved")));
+        EXPECT_EQ(CurrentCalendar, "Default");
+
+        RemoveTask(FindTask(9));
+        ASSERT_TRUE(CloseForm());
+        SetWriteFailureAfterForTesting(std::nullopt);
+        EXPECT_EQ(boxes.boxes.size(), 1U) << "nothing else to save on closing";
+        EXPECT_EQ(DataFiles(), before);
+        EXPECT_EQ(ReadBytes(DataFile("Default-tasks.tsk")), defaultTasks);
+    }
+
     TEST_F(OpenCalendarTest, ShouldNeverWriteATaskFileThatCouldNotBeRead)
     {
         WriteNames("Default\r\nWork\r\n");

@@ -30,6 +30,8 @@ void MainFormTest::SetUp()
 void MainFormTest::TearDown()
 {
     form.reset();
+    SetWriteFailureAfterForTesting(std::nullopt);
+    SetReadFailureForTesting({}, 0);
     ResetTaskListForTesting();
     ResetMonthGridForTesting();
     ResetWorkspaceForTesting();

@@ -175,16 +175,19 @@ namespace {
         EXPECT_EQ(saved[1].Name(), "Second task");
     }
 
-    TEST_F(ModifyCommandTest, ShouldRewriteAndRedrawAfterCancelWithTheTaskAsItWas)
+    TEST_F(ModifyCommandTest, ShouldWriteNothingButRedrawAfterCancelWithTheTaskAsItWas)
     {
         OpenJanuary2008({ OnceTask });
         const auto taskFile = Bytes("Default-tasks.tsk");
-        std::filesystem::remove(DataFile("Default-tasks.tsk"));
+        SetWriteFailureAfterForTesting(0); // any write would fail and be told
+        BoxRecorder boxes;
         ModifyOn(15, 0, [](TModifyForm& dialog) {
             Rename(dialog, QStringLiteral("Not kept"));
             Press(dialog, "CancelBT");
         });
-        EXPECT_EQ(Bytes("Default-tasks.tsk"), taskFile) << "rewritten, unchanged";
+        SetWriteFailureAfterForTesting(std::nullopt);
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_EQ(Bytes("Default-tasks.tsk"), taskFile);
         EXPECT_EQ(SelectedItemIndex(CellOf(15)), -1) << "redrawn";
     }
 
