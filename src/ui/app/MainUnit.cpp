@@ -346,14 +346,16 @@ bool TMainForm::RefusedForUnreadableTaskFile(const QString& refused)
     return true;
 }
 
-void TMainForm::WriteTaskFile()
+bool TMainForm::WriteTaskFile()
 {
-    if (const FileResult saved = SaveTasks(DataPath(TaskFileName)); !saved)
+    const FileResult saved = SaveTasks(DataPath(TaskFileName));
+    if (!saved)
         ShowMessageBox(this,
             QStringLiteral("The task file could not be written:\n%1\n\nThe change is kept and "
                            "written again with the next change and when the program closes.")
                 .arg(QString::fromStdString(saved.error)),
             QStringLiteral("Tallowin"), MessageIcon::Stop);
+    return saved.ok;
 }
 
 void TMainForm::RedrawKeepingTicks()

@@ -112,7 +112,8 @@ private:
     // tells the user it cannot run; true then. `refused` says what cannot be done to a task.
     bool RefusedForUnreadableTaskFile(const QString& refused);
     // Rewrites the task file from TaskList; a failure is told, the tasks stay in memory.
-    void WriteTaskFile();
+    // Returns whether the file holds TaskList now.
+    bool WriteTaskFile();
     // Saves the month's ticks and redraws it; ticks that could not be saved stay on screen.
     void RedrawKeepingTicks();
     void ReportUnreadableTaskFile(const std::string& reason);

@@ -31,10 +31,13 @@ void TMainForm::DeleteSelected1Click()
                 MessageIcon::Question, MessageButtons::YesNo)
             != MessageResult::Yes)
             return;
-        // A memo that cannot be removed is left behind; it names no task any more.
-        RemoveFileIfPresent(DataPath(std::to_string(task->record.id)));
+        const std::filesystem::path memo = DataPath(std::to_string(task->record.id));
         RemoveTask(task);
-        WriteTaskFile();
+        // The memo goes only once the task is gone from the file: a task that stays there,
+        // should the program be closed before a write succeeds, keeps its memo. A memo that
+        // cannot be removed is left behind; it names no task any more.
+        if (WriteTaskFile())
+            RemoveFileIfPresent(memo);
     }
     RedrawKeepingTicks();
 }

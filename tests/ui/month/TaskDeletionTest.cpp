@@ -144,11 +144,10 @@ namespace {
     {
         OpenJanuary2008({ OnceTask, DailyTask });
         const auto taskFile = Bytes("Default-tasks.tsk");
-        BoxRecorder boxes({ MessageResult::Yes });
+        BoxRecorder boxes({ MessageResult::Yes, MessageResult::Yes });
         SetWriteFailureAfterForTesting(0);
 
         DeleteOn(15, OnceId);
-        SetWriteFailureAfterForTesting(std::nullopt);
 
         EXPECT_EQ(Bytes("Default-tasks.tsk"), taskFile) << "the old file stays whole";
         ASSERT_GE(boxes.boxes.size(), 2U);
@@ -157,6 +156,14 @@ namespace {
             << boxes.boxes[1].text.toStdString();
         EXPECT_EQ(FindTask(OnceId), nullptr);
         EXPECT_TRUE(DaysListing(QStringLiteral("Alpha")).empty());
+        EXPECT_TRUE(std::filesystem::exists(DataFile("Default-101"))) << "the memo stays";
+
+        // Closed anyway before any write succeeded: the task is still in the file, with its memo.
+        ASSERT_TRUE(CloseForm());
+        SetWriteFailureAfterForTesting(std::nullopt);
+        EXPECT_EQ(boxes.boxes.size(), 3U);
+        EXPECT_EQ(Bytes("Default-tasks.tsk"), taskFile);
+        EXPECT_EQ(Bytes("Default-101"), (std::vector<unsigned char> { '{', '}' }));
     }
 
     TEST_F(TaskDeletionTest, ShouldDeleteNothingFromACalendarWhoseTaskFileCouldNotBeRead)
