@@ -1,9 +1,11 @@
 #include "core/month/CheckMarks.h"
 
+#include "core/month/TickBook.h"
 #include "core/workspace/Workspace.h"
 #include "support/TaskFiles.h"
 #include "support/TempFolder.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace tallowin;
@@ -202,4 +204,53 @@ TEST_F(CheckMarks, AFailedSaveKeepsTheOldFileAndSaysWhy)
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find(path.string()), std::string::npos);
     EXPECT_EQ(ReadBytes(path), (std::vector<unsigned char> { 6, 0, 0, 0, 1, 0, 0, 0 }));
+}
+
+// What this process has read from files so far, as the kernel counts it.
+std::uint64_t BytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// A month holds at most one tick per task and cell; a file larger than that (here 2 GB, sparse)
+// is read only that far, and the ticks at its start still show.
+TEST_F(CheckMarks, AHugeFileIsReadOnlyAsFarAsAMonthCanHoldTicks)
+{
+    const DayNumber third = EncodeDate(2008, 3, 3);
+    AppendTask(EveryDayTask("Every day", 300));
+    AppendTask(MakeTask(301, "Once", third, third, OccurrenceKind::Once));
+    const auto path = folder / "Data" / "Default-CK03012008.cks";
+    const std::vector<CheckMarkRecord> records { { 6, 300 }, { 8, 301 }, { 36, 300 } };
+    WriteBytes(path, EncodeCheckMarks(records));
+    std::filesystem::resize_file(path, std::uintmax_t { 2 } << 30);
+    const std::uint64_t limitBytes = 37 * 2 * CheckMarkRecordSize;
+    constexpr std::uint64_t Slack = 1024; // one byte to see the file goes on, and /proc itself
+
+    const std::vector<std::pair<int, std::string>> expected { { 6, ItemText(TaskList->record) },
+        { 8, ItemText(TaskList->next->record) }, { 36, ItemText(TaskList->record) } };
+    for (const bool throughTickBook : { false, true }) {
+        SCOPED_TRACE(throughTickBook ? "the window's TickBook" : "LoadMonthChecks");
+        CellLists lists = Draw(march2008);
+        const std::uint64_t before = BytesReadSoFar();
+        if (throughTickBook)
+            EXPECT_EQ(TickBook().Show(lists, march2008), std::nullopt);
+        else
+            LoadMonthChecks(lists, march2008);
+        EXPECT_LE(BytesReadSoFar() - before, limitBytes + Slack);
+        EXPECT_EQ(Ticked(lists), expected);
+    }
+    EXPECT_EQ(MonthCheckMarkLimit(), 74u);
+
+    // A smaller limit reads less.
+    const std::uint64_t before = BytesReadSoFar();
+    EXPECT_EQ(ReadCheckMarks(path, nullptr, 2),
+        (std::vector<CheckMarkRecord>(records.begin(), records.begin() + 2)));
+    EXPECT_LE(BytesReadSoFar() - before, 2 * CheckMarkRecordSize + Slack);
 }

@@ -2,6 +2,7 @@
 
 #include "core/workspace/Workspace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 
@@ -89,13 +90,20 @@ void ApplyCheckMarks(CellListsView& lists, std::span<const CheckMarkRecord> reco
     }
 }
 
-std::vector<CheckMarkRecord> ReadCheckMarks(const std::filesystem::path& path, std::string* error)
+std::vector<CheckMarkRecord> ReadCheckMarks(
+    const std::filesystem::path& path, std::string* error, std::size_t maxRecords)
 {
     // Read at most the records that will be used.
-    const ReadResult read = ReadFileWhole(path, MaxCheckMarkRecords * CheckMarkRecordSize);
+    const ReadResult read
+        = ReadFileWhole(path, std::min(maxRecords, MaxCheckMarkRecords) * CheckMarkRecordSize);
     if (read.state == InputFile::State::Refused && error)
         *error = read.error;
     return DecodeCheckMarks(read.bytes);
+}
+
+std::size_t MonthCheckMarkLimit()
+{
+    return static_cast<std::size_t>(CellCount) * CountTasks(TaskList);
 }
 
 FileResult WriteCheckMarks(
@@ -113,7 +121,8 @@ FileResult SaveMonthChecks(const CellListsView& lists, DateTime date)
 
 void LoadMonthChecks(CellListsView& lists, DateTime date)
 {
-    const std::vector<CheckMarkRecord> records = ReadCheckMarks(DataPath(CheckFileName(date)));
+    const std::vector<CheckMarkRecord> records
+        = ReadCheckMarks(DataPath(CheckFileName(date)), nullptr, MonthCheckMarkLimit());
     ApplyCheckMarks(lists, records);
 }
 

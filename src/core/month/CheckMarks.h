@@ -51,10 +51,13 @@ void ApplyCheckMarks(CellListsView& lists, std::span<const CheckMarkRecord> reco
 // its items' ids indexed once.
 inline constexpr int CheckMarksIndexedFrom = 8;
 
-// Reads a month's file; a missing file is no records. `error` tells why a file that is
-// there could not be read (then there are no records either).
-std::vector<CheckMarkRecord> ReadCheckMarks(
-    const std::filesystem::path& path, std::string* error = nullptr);
+// Reads a month's file, at most its first `maxRecords` records; a missing file is no records.
+// `error` tells why a file that is there could not be read (then there are no records either).
+std::vector<CheckMarkRecord> ReadCheckMarks(const std::filesystem::path& path,
+    std::string* error = nullptr, std::size_t maxRecords = MaxCheckMarkRecords);
+// The most records a month's file can hold for the tasks of TaskList, one tick for each task in
+// each cell; the program's reads of a month stop there, so a huge file costs no more.
+std::size_t MonthCheckMarkLimit();
 // Writes the records whole, or removes the file when there are none.
 FileResult WriteCheckMarks(
     const std::filesystem::path& path, std::span<const CheckMarkRecord> records);

@@ -25,7 +25,8 @@ std::optional<std::string> TickBook::Show(CellListsView& lists, DateTime date)
     if (month.locked)
         return std::nullopt;
     std::string error;
-    const std::vector<CheckMarkRecord> records = ReadCheckMarks(month.path, &error);
+    const std::vector<CheckMarkRecord> records
+        = ReadCheckMarks(month.path, &error, MonthCheckMarkLimit());
     if (!error.empty()) {
         month.locked = true;
         return error;

@@ -220,6 +220,14 @@ const cTask* FirstTask(const cTask* node)
     return FirstTask(const_cast<cTask*>(node));
 }
 
+std::size_t CountTasks(const cTask* node)
+{
+    std::size_t count = 0;
+    for (const cTask* t = FirstTask(node); t; t = t->next)
+        ++count;
+    return count;
+}
+
 cTask* FindTask(std::int32_t id)
 {
     for (cTask* t = FirstTask(TaskList); t; t = t->next)

@@ -42,6 +42,8 @@ extern cTask* TaskList;
 
 cTask* FirstTask(cTask* node);
 const cTask* FirstTask(const cTask* node);
+// The number of tasks of the list `node` belongs to.
+std::size_t CountTasks(const cTask* node);
 // The first node from the head whose id equals `id`, or null.
 cTask* FindTask(std::int32_t id);
 // Unlinks and frees `node`, moving TaskList off it first.
