@@ -1,4 +1,7 @@
 // The main window and the splash as laid out: sizes, positions, captions and menus.
+#include "core/io/WholeFile.h"
+#include "core/month/CheckMarks.h"
+#include "support/TempFolder.h"
 #include "ui/app/SplashUnit.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/support/MainFormFixture.h"
@@ -7,8 +10,11 @@
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
+#include <cerrno>
 #include <set>
 
 namespace tallowin::testing {
@@ -33,6 +39,35 @@ namespace {
         EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_EQ(Find<QLabel>("Image1")->geometry(), QRect(0, 48, 729, 585));
         EXPECT_FALSE(Find<QLabel>("Image1")->pixmap().isNull());
+    }
+
+    // A box while the window is being shown for the first time (here: this month's ticks
+    // cannot be read) runs its own event loop before the window is on screen; the window must
+    // come up at its designed size all the same.
+    TEST_F(LayoutTest, ShouldKeepTheDesignedSizeWhenABoxShowsAtStart)
+    {
+        WriteTaskFile({ EveryDayTask("Water the plants", 7) });
+        const auto ticks = DataFile("Default-" + CheckFileName(Now()));
+        WriteBytes(ticks, EncodeCheckMarks({ { { 0, 7 } } }));
+        SetReadFailureForTesting(ticks, EIO);
+        QString shown;
+        QSize windowDuringBox;
+        {
+            const ModalDriver<QMessageBox> box([&](QMessageBox& b) {
+                shown = b.text();
+                // What the window system was given for the window, which it keeps on showing it.
+                windowDuringBox = form->windowHandle()->size();
+                b.accept();
+            });
+            OpenForm();
+        }
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("The ticks of "))) << shown.toStdString();
+        const QSize designed(731, 632 + form->menuBar()->height());
+        EXPECT_EQ(windowDuringBox, designed);
+        EXPECT_EQ(form->size(), designed);
+        EXPECT_EQ(form->windowHandle()->size(), designed);
+        EXPECT_EQ(form->centralWidget()->size(), QSize(731, 632));
+        EXPECT_TRUE(Find<QPushButton>("MonthNextBT")->isVisible());
     }
 
     TEST_F(LayoutTest, ShouldPlaceTheHeaderNavigationAndTodayControls)

@@ -39,6 +39,10 @@ TMainForm::TMainForm(QWidget* parent)
     createCellMenu();
     createNavigation();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The designed size from the start: a box shown while the window is first shown (ticks that
+    // cannot be read) runs before the window reaches the screen, and the window system then
+    // keeps the size the window had when it was created, not the one it gets later.
+    adjustSize();
     FormCreate();
 }
 
