@@ -312,12 +312,16 @@ namespace {
         case TokenKind::GroupClose:
             CloseGroup();
             break;
-        case TokenKind::ControlWord:
-            if (ignorable && !EnterDestination(LookUpWord(token.word).word))
+        case TokenKind::ControlWord: {
+            // An unknown destination after \* is skipped. A field's result is read whether or
+            // not its writer marked it so: it is the text the field shows.
+            const Word word = LookUpWord(token.word).word;
+            if (ignorable && word != Word::FieldResult && !EnterDestination(word))
                 Top().destination = Destination::Skip;
             else
                 OnWord(token);
             break;
+        }
         case TokenKind::ControlSymbol:
             OnSymbol(token.symbol);
             break;

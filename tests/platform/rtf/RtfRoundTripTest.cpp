@@ -94,6 +94,30 @@ namespace {
             << written.toStdString();
     }
 
+    TEST(RtfRoundTrip, ShouldReadALinksAddressAndTextThroughTheGroupsNestedInItsField)
+    {
+        // As word processors write links: the instruction and the result each in groups of
+        // their own, with data beside the instruction, and the result marked \* or not.
+        const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Visit "
+                               "{\\field{\\*\\fldinst {\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 "
+                               "\\insrsid7 HYPERLINK \"https://example.org/\" }{\\rtlch\\fcs1 "
+                               "\\insrsid7 {\\*\\datafield 00d0c9ea79f9bace}}}{\\*\\fldrslt{"
+                               "\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\ul\\insrsid7 our site}}} "
+                               "for details, or {\\field{\\*\\fldinst {\\insrsid7 HYPERLINK "
+                               "\"https://example.org/faq\"}}{\\fldrslt {\\ul\\insrsid7 the "
+                               "answers}}}.\\par}";
+        RunView site = Arial(), faq = Arial();
+        site.color = faq.color = Qt::blue;
+        site.underline = faq.underline = true;
+        site.link = "https://example.org/";
+        faq.link = "https://example.org/faq";
+        ExpectRunsReadAndKept(rtf, { { "our site", site }, { "the answers", faq } });
+
+        QTextDocument document;
+        ASSERT_TRUE(ReadRtf(rtf, document));
+        EXPECT_EQ(document.toPlainText(), "Visit our site for details, or the answers.");
+    }
+
     TEST(RtfRoundTrip, ShouldKeepHiddenTextOutOfSightAndWriteItBack)
     {
         const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
