@@ -1,5 +1,5 @@
-// Reading only regular files, without blocking and within bounds; writing through links; and
-// the leftovers of killed saves.
+// Reading only regular files, without blocking and within bounds; writing through links and
+// over regular files only; and the leftovers of killed saves.
 #include "core/io/WholeFile.h"
 
 #include "core/calendars/NamesFile.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace tallowin;
@@ -77,6 +78,66 @@ INSTANTIATE_TEST_SUITE_P(Files, NotAFile,
             },
             "the link leads to /media/tallowin-not-mounted/tasks.tsk, which is not there" }),
     [](const ::testing::TestParamInfo<NotAFileCase>& info) { return info.param.title; });
+
+struct NotReplacedCase {
+    const char* title;
+    // Makes the thing at `at`, with anything it needs beside it in `folder`; false where the
+    // system does not allow it.
+    bool (*make)(const TempFolder& folder, const std::filesystem::path& at);
+    const char* reason;
+};
+
+void PrintTo(const NotReplacedCase& c, std::ostream* out)
+{
+    *out << c.title;
+}
+
+class NotReplaced : public ::testing::TestWithParam<NotReplacedCase> { };
+
+// A save replaces a regular file only: a FIFO or a device turned into a regular file would be
+// lost to whoever uses it. The device is one of the test's own, so that a save that wrongly
+// went through could harm nothing of the system.
+TEST_P(NotReplaced, IsRefusedWithItsPathAndReasonAndLeftAsItWas)
+{
+    TempFolder folder;
+    const auto path = folder / "Default-7";
+    if (!GetParam().make(folder, path))
+        GTEST_SKIP() << "not allowed here";
+    const auto before = std::filesystem::status(path).type();
+    const auto entries = std::distance(std::filesystem::directory_iterator(folder.Path()), {});
+
+    const FileResult written = WriteFileWhole(path, std::vector<unsigned char> { 1, 2, 3 });
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(written.error, "Cannot create file " + path.string() + ": " + GetParam().reason);
+    EXPECT_EQ(std::filesystem::status(path).type(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), entries)
+        << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NotReplaced,
+    ::testing::Values(NotReplacedCase { "AFifo",
+                          [](const TempFolder&, const std::filesystem::path& at) {
+                              return ::mkfifo(at.c_str(), 0600) == 0;
+                          },
+                          "not a regular file" },
+        NotReplacedCase { "ALinkToAFifo",
+            [](const TempFolder& folder, const std::filesystem::path& at) {
+                std::filesystem::create_symlink("fifo", at);
+                return ::mkfifo((folder / "fifo").c_str(), 0600) == 0;
+            },
+            "not a regular file" },
+        NotReplacedCase { "ALinkToADevice",
+            [](const TempFolder& folder, const std::filesystem::path& at) {
+                std::filesystem::create_symlink(folder / "null", at);
+                return ::mknod((folder / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+            },
+            "not a regular file" },
+        NotReplacedCase { "AFolder",
+            [](const TempFolder&, const std::filesystem::path& at) {
+                return std::filesystem::create_directory(at);
+            },
+            "Is a directory" }),
+    [](const ::testing::TestParamInfo<NotReplacedCase>& info) { return info.param.title; });
 
 TEST(WholeFile, AMissingFileIsMissingAndAReadStopsAtTheLimit)
 {

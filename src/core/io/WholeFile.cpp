@@ -110,6 +110,12 @@ namespace {
     FileResult WriteThrough(const std::filesystem::path& path, std::span<const unsigned char> bytes)
     {
         const std::filesystem::path target = FollowLinks(path);
+        // Only a regular file is replaced: a folder, a FIFO or a device in its place, or where
+        // its link leads, stays as it is.
+        if (struct stat st {}; ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return S_ISDIR(st.st_mode)
+                ? FileResult::Failure(path, EISDIR)
+                : FileResult { false, path.string() + ": not a regular file", 0 };
         if (WriteProtected(target))
             return FileResult::Failure(path, EACCES);
         std::string temp = (FolderOf(target)

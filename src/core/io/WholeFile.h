@@ -5,7 +5,8 @@
 // new one, never a piece, also after a power cut. A target that is a symbolic link is written
 // through: the temporary file goes beside the file the link leads to, and the link stays.
 // Since a rename ignores the target's own permissions, a file the user could not write in place
-// is refused before anything is written, also for root: see WriteFileWhole.
+// is refused before anything is written, also for root: see WriteFileWhole. Only a regular file
+// is replaced: a folder, a FIFO or a device in the target's place is refused.
 //
 // A read opens without blocking and reads only a regular file: a FIFO, a device or a folder
 // in a file's place is refused at once, and every read is bounded by what was actually read.
@@ -24,7 +25,8 @@ namespace tallowin {
 struct FileResult {
     bool ok = true;
     std::string error; // why it failed: the path and the system's reason
-    int errorNumber = 0; // the system's reason alone, an errno value
+    int errorNumber = 0; // the system's reason alone, an errno value; 0 for a target that is
+                         // not a regular file, which `error` ends with
 
     explicit operator bool() const { return ok; }
     static FileResult Failure(const std::filesystem::path& path, int errorNumber);

@@ -67,8 +67,12 @@ RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument
             static_cast<std::size_t>(bytes.size())));
     if (written)
         return {};
+    // The system's reason, or the refusal the error ends with (a target that is not a regular
+    // file).
     return { false, QStringLiteral("Cannot create file %1").arg(PathText(path)),
-        QString::fromLocal8Bit(std::strerror(written.errorNumber)) };
+        written.errorNumber != 0
+            ? QString::fromLocal8Bit(std::strerror(written.errorNumber))
+            : QString::fromStdString(written.error.substr(written.error.rfind(": ") + 2)) };
 }
 
 } // namespace tallowin
