@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tallowin {
 
@@ -44,8 +45,15 @@ MessageResult ShowMessageBox(QWidget* owner, const QString& text, const QString&
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(
             pressedOnEnter == MessageResult::No ? QMessageBox::No : QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? MessageResult::Yes : MessageResult::No;
+        // Escape and the close box answer neither Yes nor No: a hidden Cancel button takes
+        // them, so that only a press of No means No.
+        box.addButton(QMessageBox::Cancel)->hide();
+        box.setEscapeButton(QMessageBox::Cancel);
+        box.exec();
+        if (box.clickedButton() == box.button(QMessageBox::Yes))
+            return MessageResult::Yes;
+        return box.clickedButton() == box.button(QMessageBox::No) ? MessageResult::No
+                                                                  : MessageResult::Cancel;
     case MessageButtons::OkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(

@@ -23,9 +23,9 @@ struct MessageBoxRequest {
     MessageResult defaultButton = MessageResult::Ok; // the button Enter presses
 };
 
-// Shows a modal box and returns the button pressed; closing a Yes/No box answers No, an
-// OK/Cancel box Cancel. Enter presses `defaultButton`, without one the first button (No where
-// Yes would lose work).
+// Shows a modal box and returns the button pressed. Closing a box with a choice or pressing
+// Escape in it answers Cancel, a Yes/No box's too: neither Yes nor No was chosen. Enter
+// presses `defaultButton`, without one the first button (No where Yes would lose work).
 MessageResult ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
     MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
     std::optional<MessageResult> defaultButton = std::nullopt);

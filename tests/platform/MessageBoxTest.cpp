@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tallowin::testing {
@@ -27,7 +28,8 @@ namespace {
         const ModalDriver<QMessageBox> driver([&shown, press](QMessageBox& box) {
             shown = { box.windowTitle(), box.text(), box.icon(), {} };
             for (QAbstractButton* button : box.buttons())
-                shown.buttons << button->text().remove(QLatin1Char('&'));
+                if (button->isVisible())
+                    shown.buttons << button->text().remove(QLatin1Char('&'));
             for (QAbstractButton* button : box.buttons())
                 if (button->text().remove(QLatin1Char('&')) == press)
                     button->click();
@@ -71,6 +73,28 @@ namespace {
                     MessageIcon::Stop, MessageButtons::YesNo, wanted),
                 wanted);
         }
+    }
+
+    // Escape or the close box on a box with a choice chooses nothing: neither Yes nor No.
+    TEST(MessageBoxTest, ShouldAnswerCancelWhenABoxWithAChoiceIsEscapedOrClosed)
+    {
+        const std::pair<const char*, std::function<void(QMessageBox&)>> dismissals[] = {
+            { "Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); } },
+            { "close box", [](QMessageBox& box) { box.close(); } },
+        };
+        for (const MessageButtons buttons : { MessageButtons::YesNo, MessageButtons::OkCancel })
+            for (const auto& [how, dismiss] : dismissals) {
+                bool closed = false;
+                const ModalDriver<QMessageBox> driver([&closed, &dismiss](QMessageBox& box) {
+                    dismiss(box);
+                    closed = !box.isVisible();
+                });
+                EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("Save the changes?"),
+                              QStringLiteral("Save"), MessageIcon::Question, buttons),
+                    MessageResult::Cancel)
+                    << how;
+                EXPECT_TRUE(closed) << how;
+            }
     }
 
     TEST(MessageBoxTest, ShouldLetTheResponderAnswerInsteadOfTheScreen)

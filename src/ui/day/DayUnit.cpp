@@ -325,13 +325,20 @@ void TDayForm::done(int result)
 
 bool TDayForm::FormClose()
 {
-    if (SaveBT->isEnabled()
-        && ShowMessageBox(this,
-               QStringLiteral("Do you wish to save the changes you made to the current task memo?"),
-               QStringLiteral("Save"), MessageIcon::Question, MessageButtons::YesNo)
-            == MessageResult::Yes
-        && SaveMemo() == MemoSave::Failed)
-        return false;
+    if (SaveBT->isEnabled()) {
+        // Only an explicit No drops the edits: Escape or the question's close box, like a
+        // save that was cancelled or failed, keeps the window open with them.
+        const MessageResult answer = ShowMessageBox(this,
+            QStringLiteral("Do you wish to save the changes you made to the current task memo?"),
+            QStringLiteral("Save"), MessageIcon::Question, MessageButtons::YesNo);
+        if (answer == MessageResult::Cancel)
+            return false;
+        if (answer == MessageResult::Yes) {
+            const MemoSave saved = SaveMemo();
+            if (saved == MemoSave::Cancelled || saved == MemoSave::Failed)
+                return false;
+        }
+    }
     CopyIntoCell();
     return true;
 }

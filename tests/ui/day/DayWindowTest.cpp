@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTextDocument>
 
@@ -187,6 +188,61 @@ namespace {
             CloseCase { "EscapeInListNo", "DayListBox", MessageResult::No, false },
             CloseCase { "EscapeInPriorityYes", "PriorityCB", MessageResult::Yes, true }),
         [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.title; });
+
+    // The save question as the user meets it, on screen: Escape in the window asks it; Escape
+    // on it or its close box answers neither Yes nor No, and the window stays with the edits.
+    // Only a press of No drops them.
+    TEST_F(DayWindowTest, ShouldKeepTheEditsWhenTheSaveQuestionIsEscapedOrClosed)
+    {
+        OpenWithABC();
+        std::optional<BoxRecorder> afterwards; // answers the driver's close if No failed
+        OnSelectedTask(15, 0, [&](TDayForm& form) {
+            {
+                const BoxRecorder warning;
+                EditAndType(form, QStringLiteral(" kept"));
+            }
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            MemoOf(form)->setFocus();
+            const auto askAndAnswer = [&form](const std::function<void(QMessageBox&)>& answer) {
+                const ModalDriver<QMessageBox> question([&answer](QMessageBox& box) {
+                    EXPECT_EQ(box.windowTitle(), QStringLiteral("Save"));
+                    answer(box);
+                });
+                QTest::keyClick(MemoOf(form), Qt::Key_Escape);
+            };
+            for (const auto& [how, answer] :
+                { std::pair<const char*, std::function<void(QMessageBox&)>> {
+                      "Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); } },
+                    { "close box", [](QMessageBox& box) { box.close(); } } }) {
+                askAndAnswer(answer);
+                EXPECT_TRUE(form.isVisible()) << how;
+                EXPECT_TRUE(MemoOf(form)->toPlainText().endsWith(QStringLiteral(" kept"))) << how;
+                EXPECT_TRUE(In<QPushButton>(form, "SaveBT")->isEnabled()) << how;
+            }
+            askAndAnswer([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+            EXPECT_FALSE(form.isVisible()) << "No drops the edits and closes";
+            afterwards.emplace(std::deque { MessageResult::No });
+        });
+        EXPECT_EQ(Memo(IdA), "memo of A");
+    }
+
+    TEST_F(DayWindowTest, ShouldStayOpenWithTheEditsWhenTheRecurringQuestionIsCancelledOnClosing)
+    {
+        OpenWithABC();
+        // Closing: Yes to save, Cancel to the recurring-task question; the driver's close: No.
+        BoxRecorder boxes({ MessageResult::Yes, MessageResult::Cancel, MessageResult::No });
+        bool stayedOpen = false;
+        OnSelectedTask(15, 0, [&](TDayForm& form) {
+            EditAndType(form, QStringLiteral(" kept"));
+            Press(form, "CloseBT");
+            stayedOpen = form.isVisible();
+            EXPECT_TRUE(In<QPushButton>(form, "SaveBT")->isEnabled());
+            EXPECT_TRUE(MemoOf(form)->toPlainText().endsWith(QStringLiteral(" kept")));
+        });
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(Memo(IdA), "memo of A");
+    }
 
     struct SaveCase {
         const char* title;
