@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <string>
 
 namespace tallowin {
@@ -89,6 +90,10 @@ TDayForm::TDayForm(TMainForm* owner)
     createButtons();
     // FormCreate: the formatting bar's lists.
     toolbar_->FillLists();
+    // The window takes its size now, so that its native window is made at that size: the
+    // size a dialog has before its layout runs is what a display without a window manager
+    // would otherwise report back and map.
+    layout->activate();
 }
 
 TDayForm::~TDayForm() = default;
@@ -195,11 +200,11 @@ void TDayForm::FormShow()
     EditBT->setEnabled(false);
     SaveBT->setEnabled(false);
     Memo1->setReadOnly(true);
+    // Reading the memo enables Edit, or reports why it cannot be read and leaves Edit and
+    // Save off, so that nothing is written over a memo the window does not hold.
     const int row = SelectedItemIndex(SelectedCell);
-    if (row != -1 && row < DayListBox->Count()) {
+    if (row != -1 && row < DayListBox->Count())
         DayListBox->SelectRow(row); // runs DayListBoxClick
-        EditBT->setEnabled(true);
-    }
 }
 
 void TDayForm::CopyFromCell()
@@ -234,7 +239,12 @@ void TDayForm::DayListBoxClick()
             SaveBT->setEnabled(false);
             Memo1->setReadOnly(true);
             FillPriorityBox();
-            ShowMessageBox(this, loaded.message, QStringLiteral("Tallowin"), MessageIcon::Stop);
+            // On opening the window is not on screen yet: the box comes over the main window
+            // then, where the user is looking, rather than at a corner of the screen.
+            QWidget* owner = windowHandle() && windowHandle()->isVisible()
+                ? static_cast<QWidget*>(this)
+                : main_;
+            ShowMessageBox(owner, loaded.message, QStringLiteral("Tallowin"), MessageIcon::Stop);
             return;
         }
         loadedTaskId_ = id;

@@ -69,6 +69,25 @@ protected:
         ChooseFromMenu("ViewselectedTask1");
     }
 
+    // Selects item `row` on `day`, opens the cell's menu with the Menu key and chooses "View
+    // Day".
+    void OnDayFromTheMenuKey(int day, int row, std::function<void(TDayForm&)> work)
+    {
+        ClickItem(CellOf(day), row);
+        QTest::keyClick(List(CellOf(day)), Qt::Key_Menu);
+        const ModalDriver<TDayForm> driver(std::move(work));
+        ChooseFromMenu("ShowDay1");
+    }
+    // Double-clicks item `row` on `day`: the first click selects it, the second opens the day.
+    void OnDoubleClickedItem(int day, int row, std::function<void(TDayForm&)> work)
+    {
+        CheckListBox* list = List(CellOf(day));
+        ClickItem(CellOf(day), row);
+        const ModalDriver<TDayForm> driver(std::move(work));
+        QTest::mouseDClick(
+            list->viewport(), Qt::LeftButton, {}, QPoint(40, list->ItemRect(row).center().y()));
+    }
+
 public: // what the user sees and does in the day window
     template <typename T> static T* In(TDayForm& form, const char* name)
     {

@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QWindow>
+#include <sys/stat.h>
 
 namespace tallowin::testing {
 namespace {
@@ -339,6 +341,127 @@ namespace {
             EXPECT_FALSE(In<QPushButton>(form, "EditBT")->isEnabled());
         });
         EXPECT_FALSE(std::filesystem::exists(DataFile("Default-302")));
+    }
+
+    enum class Opening { ViewDay, ViewSelectedTask, DoubleClickOnTheItem };
+
+    struct OpenOnTask {
+        const char* title;
+        Opening opening;
+    };
+
+    void PrintTo(const OpenOnTask& c, std::ostream* out)
+    {
+        *out << c.title;
+    }
+
+    class DayUnreadableMemoTest : public DayWindowTest,
+                                  public ::testing::WithParamInterface<OpenOnTask> { };
+
+    // However the window opens on a task whose memo cannot be read, the message comes over a
+    // window of the program on screen, and neither Edit nor Save can then write over the memo.
+    TEST_P(DayUnreadableMemoTest, ShouldReportTheMemoOverTheWindowAndOfferNothingToWriteOverIt)
+    {
+        OpenWithABC();
+        const auto memo = DataFile("Default-302");
+        std::filesystem::resize_file(memo, MaxRtfInputBytes + 1);
+        BoxRecorder boxes({ MessageResult::Ok }); // were the memo saved: its recurring question
+        const QWidget* opened = nullptr;
+        const std::function<void(TDayForm&)> work = [&](TDayForm& form) {
+            opened = &form;
+            EXPECT_EQ(DayList(form)->SelectedRow(), 1);
+            EXPECT_TRUE(MemoOf(form)->toPlainText().isEmpty());
+            EXPECT_FALSE(In<QPushButton>(form, "EditBT")->isEnabled());
+            EXPECT_FALSE(In<QPushButton>(form, "SaveBT")->isEnabled());
+            EditAndType(form, QStringLiteral("typed"));
+            Press(form, "SaveBT");
+            Press(form, "CloseBT");
+        };
+        switch (GetParam().opening) {
+        case Opening::ViewDay:
+            OnDayFromTheMenuKey(15, 1, work);
+            break;
+        case Opening::ViewSelectedTask:
+            OnSelectedTask(15, 1, work);
+            break;
+        case Opening::DoubleClickOnTheItem:
+            OnDoubleClickedItem(15, 1, work);
+            break;
+        }
+        EXPECT_EQ(
+            std::filesystem::file_size(memo), static_cast<std::uintmax_t>(MaxRtfInputBytes) + 1)
+            << "written over";
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Stop);
+        EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("Default-302")));
+        EXPECT_TRUE(boxes.boxes[0].owner == form.get() || boxes.boxes[0].owner == opened);
+        EXPECT_TRUE(boxes.ownersOnScreen[0]) << "owned by a window not on screen yet";
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Openings, DayUnreadableMemoTest,
+        ::testing::Values(OpenOnTask { "ViewDay", Opening::ViewDay },
+            OpenOnTask { "ViewSelectedTask", Opening::ViewSelectedTask },
+            OpenOnTask { "DoubleClickOnTheItem", Opening::DoubleClickOnTheItem }),
+        [](const ::testing::TestParamInfo<OpenOnTask>& info) { return info.param.title; });
+
+    // Notes the size of the day window's native window each time its memo changes.
+    class NativeSizeWhileReading final : public QObject {
+    public:
+        std::vector<QSize> sizes;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (auto* form = dynamic_cast<TDayForm*>(watched);
+                form && event->type() == QEvent::Show)
+                connect(DayWindowTest::MemoOf(*form)->document(), &QTextDocument::contentsChange,
+                    this, [this, form] {
+                        sizes.push_back(
+                            form->windowHandle() ? form->windowHandle()->size() : QSize());
+                    });
+            return false;
+        }
+    };
+
+    // Reading the memo of the task selected on opening lets events run. The native window has
+    // the design's size by then: a display without a window manager reports the size the
+    // native window has back to the window, which keeps it.
+    TEST_F(DayWindowTest, ShouldHaveItsSizeOnScreenWhenItOpensOnASelectedTask)
+    {
+        OpenWithABC();
+        NativeSizeWhileReading reading;
+        QApplication::instance()->installEventFilter(&reading);
+        QSize designed;
+        OnDayFromTheMenuKey(15, 2, [&designed](TDayForm& form) {
+            EXPECT_EQ(MemoOf(form)->toPlainText(), QStringLiteral("memo of C"));
+            EXPECT_EQ(In<QWidget>(form, "Client")->size(), QSize(761, 522));
+            designed = form.size();
+        });
+        QApplication::instance()->removeEventFilter(&reading);
+        ASSERT_FALSE(reading.sizes.empty());
+        for (const QSize size : reading.sizes)
+            EXPECT_EQ(size, designed) << size.width() << "x" << size.height();
+    }
+
+    TEST_F(DayWindowTest, ShouldRefuseToSaveOverAMemoThatBecameAFifo)
+    {
+        OpenWithABC();
+        // The recurring-task question, the refusal, and No to the driver's close.
+        BoxRecorder boxes({ MessageResult::Ok, MessageResult::No });
+        const auto memo = DataFile("Default-301");
+        OnSelectedTask(15, 0, [&](TDayForm& form) {
+            EditAndType(form, QStringLiteral(" new"));
+            std::filesystem::remove(memo);
+            ASSERT_EQ(::mkfifo(memo.c_str(), 0600), 0);
+            Press(form, "SaveBT");
+            EXPECT_TRUE(In<QPushButton>(form, "SaveBT")->isEnabled()) << "still editing";
+        });
+        EXPECT_TRUE(std::filesystem::is_fifo(memo));
+        const auto refusal = std::find_if(boxes.boxes.begin(), boxes.boxes.end(),
+            [](const MessageBoxRequest& box) { return box.icon == MessageIcon::Stop; });
+        ASSERT_NE(refusal, boxes.boxes.end());
+        EXPECT_TRUE(refusal->text.contains(QStringLiteral("Default-301\nnot a regular file")))
+            << refusal->text.toStdString();
     }
 
     // The busy pointer while a memo is read, gone again after it and before a message.

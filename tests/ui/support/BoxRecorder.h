@@ -3,6 +3,8 @@
 
 #include "platform/MessageBox.h"
 
+#include <QWidget>
+#include <QWindow>
 #include <deque>
 #include <vector>
 
@@ -17,6 +19,8 @@ public:
     {
         SetMessageBoxResponderForTesting([this](const MessageBoxRequest& box) {
             boxes.push_back(box);
+            ownersOnScreen.push_back(box.owner != nullptr && box.owner->windowHandle() != nullptr
+                && box.owner->windowHandle()->isVisible());
             if (box.buttons == MessageButtons::Ok)
                 return MessageResult::Ok;
             if (!answers_.empty()) {
@@ -32,6 +36,9 @@ public:
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
     std::vector<MessageBoxRequest> boxes;
+    // For each box: whether its owner's window was on screen when the box came, so that the
+    // box could be placed over it.
+    std::vector<bool> ownersOnScreen;
 
 private:
     std::deque<MessageResult> answers_;
