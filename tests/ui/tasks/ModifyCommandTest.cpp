@@ -134,6 +134,23 @@ namespace {
         EXPECT_EQ(DaysListing(QStringLiteral("Office")), (std::vector<int> { 1, 8, 15, 22, 29 }));
     }
 
+    TEST_F(ModifyCommandTest, ShouldWriteAndShowTheNewStartAndEndDates)
+    {
+        OpenJanuary2008({ WeekdayTask });
+        BoxRecorder boxes({ MessageResult::Yes });
+        ModifyOn(15, 0, [](TModifyForm& dialog) {
+            In<QDateEdit>(dialog, "DateTimePicker1")->setDate(QDate(2008, 1, 10));
+            In<QDateEdit>(dialog, "DateTimePicker2")->setDate(QDate(2008, 1, 18));
+            Press(dialog, "SaveBT");
+        });
+        const std::vector<TaskRecord> saved = ReadTaskFile(DataFile("Default-tasks.tsk"));
+        ASSERT_EQ(saved.size(), 1U);
+        EXPECT_EQ(saved[0].startDay, EncodeDate(2008, 1, 10));
+        EXPECT_EQ(saved[0].endDay, EncodeDate(2008, 1, 18));
+        EXPECT_EQ(DaysListing(QStringLiteral("Office")),
+            (std::vector<int> { 10, 11, 14, 15, 16, 17, 18 }));
+    }
+
     TEST_F(ModifyCommandTest, ShouldShowTheNewNameInEveryCellWithTheSameMemoAndTheTicksKept)
     {
         OpenJanuary2008({ WeekdayTask });
