@@ -8,6 +8,7 @@
 #include "support/TaskFiles.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -319,8 +320,8 @@ TEST(TaskStoreTail, TheBytesOfATrailingPieceAreCountedForTheUser)
     TempFolder folder;
     const auto file = folder / "Default-tasks.tsk";
     const auto record = EncodeTaskRecord(MakeTask(1, "Whole task", 1, 1, OccurrenceKind::Once));
-    std::vector<unsigned char> bytes(record.begin(), record.end());
-    bytes.resize(bytes.size() + 100, 0x5A);
+    std::vector<unsigned char> bytes(record.size() + 100, 0x5A); // the record, then a piece
+    std::copy(record.begin(), record.end(), bytes.begin());
     WriteBytes(file, bytes);
     LoadResult loaded;
     LoadTasks(file, &loaded);
