@@ -399,7 +399,7 @@ int Run(const Options& options)
         if (!FindTask(options.taskId))
             throw RunError { "no task with id " + std::to_string(options.taskId)
                 + " in this calendar" };
-        return PrintMemo(DataPath(std::to_string(options.taskId)), format);
+        return PrintMemo(MemoPath(options.taskId), format);
     case Command::Tasks:
         OpenCalendar(options);
         PrintTasks();

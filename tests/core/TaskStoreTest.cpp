@@ -175,6 +175,17 @@ TEST_F(TaskStore, AReorderIsAChangeToWrite)
             MakeTask(1, "First", 1, 1, OccurrenceKind::Once) }));
 }
 
+TEST(TaskRecordKind, EveryKindButOnceRecursAlsoOneThisProgramDoesNotKnow)
+{
+    const std::pair<std::int8_t, bool> cases[] = { { 0, false }, { 1, true }, { 2, true },
+        { 3, true }, { 4, true }, { 5, true }, { 6, true }, { -1, true } };
+    for (const auto& [kind, recurring] : cases) {
+        TaskRecord record;
+        record.kind = kind;
+        EXPECT_EQ(IsRecurring(record), recurring) << int(kind);
+    }
+}
+
 TEST_F(TaskStore, ANameWithoutTerminatorIsCutTo32Characters)
 {
     TaskRecordBytes b = EncodeTaskRecord(MakeTask(7, "x", 1, 1, OccurrenceKind::Once));

@@ -27,6 +27,16 @@ TEST(Workspace, DataPathPrefixesTheCalendarNameAndADash)
     ResetWorkspaceForTesting();
 }
 
+TEST(Workspace, AMemoIsNamedByTheTaskIdInDecimalDigits)
+{
+    ProgramFolder = "/w";
+    CurrentCalendar = "Work";
+    EXPECT_EQ(MemoPath(1187654321).string(), "/w/Data/Work-1187654321");
+    EXPECT_EQ(MemoPath(7).string(), "/w/Data/Work-7");
+    EXPECT_EQ(MemoPath(0).string(), "/w/Data/Work-0");
+    ResetWorkspaceForTesting();
+}
+
 TEST(Workspace, TheDefaultCalendarSettingIsKeptOnlyWhenItStaysInsideData)
 {
     struct Case {

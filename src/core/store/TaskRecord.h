@@ -58,6 +58,13 @@ static_assert(offsetof(TaskRecord, reservedInt) == 52);
 static_assert(offsetof(TaskRecord, reservedTail) == 56);
 static_assert(sizeof(TaskRecord) == TaskRecordSize);
 
+// Whether the task may occur on more than one day: every kind but Once, also a kind this
+// program does not know, since changing or deleting it may then touch many days.
+inline bool IsRecurring(const TaskRecord& record)
+{
+    return record.kind != static_cast<std::int8_t>(OccurrenceKind::Once);
+}
+
 using TaskRecordBytes = std::array<unsigned char, TaskRecordSize>;
 
 // The record as the file holds it: the name cut at its terminator (at most 32 characters),

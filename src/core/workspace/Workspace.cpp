@@ -21,6 +21,11 @@ std::filesystem::path DataPath(std::string_view fileName)
     return ProgramFolder / "Data" / name;
 }
 
+std::filesystem::path MemoPath(std::int32_t taskId)
+{
+    return DataPath(std::to_string(taskId));
+}
+
 bool IsSafeCalendarName(std::string_view name)
 {
     if (name.size() > MaxCalendarNameLength)

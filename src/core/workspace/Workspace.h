@@ -4,6 +4,7 @@
 // the calendar's name, a dash and the file's own name.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ void SetProgramFolderToWorkingFolder();
 
 // ProgramFolder/Data/<CurrentCalendar>-<fileName>; the name becomes UTF-8 for the file system.
 std::filesystem::path DataPath(std::string_view fileName);
+
+// The memo file of the open calendar's task `taskId`: DataPath of the id in decimal digits.
+std::filesystem::path MemoPath(std::int32_t taskId);
 
 // Whether a calendar name may become part of a file name: at most 32 characters, no "/", "\"
 // or NUL (which could reach outside Data), and no byte that Windows-1252 leaves undefined.

@@ -58,9 +58,9 @@ QString TaskToolTip(std::int32_t taskId)
         return {};
     const TaskRecord& record = task->record;
     const QString name = QString::fromStdString(Cp1252ToUtf8(record.Name()));
-    const QString dates = record.kind == static_cast<std::int8_t>(OccurrenceKind::Once)
-        ? DateText(record.startDay)
-        : QStringLiteral("%1 to %2").arg(DateText(record.startDay), DateText(record.endDay));
+    const QString dates = IsRecurring(record)
+        ? QStringLiteral("%1 to %2").arg(DateText(record.startDay), DateText(record.endDay))
+        : DateText(record.startDay);
     return QStringLiteral("%1\n%2\n%3").arg(name, KindText(record), dates);
 }
 

@@ -13,7 +13,7 @@ void TMainForm::ModifySelected1Click()
     cTask* task = id ? FindTask(*id) : nullptr;
     if (!task || RefusedForUnreadableTaskFile(QStringLiteral("changed")))
         return;
-    if (task->record.kind != static_cast<std::int8_t>(OccurrenceKind::Once)
+    if (IsRecurring(task->record)
         && ShowMessageBox(this,
                QStringLiteral("This is a reoccurring task, if you continue\nall occurrences will "
                               "be modified.\n\nModify all occurrences of this task?"),

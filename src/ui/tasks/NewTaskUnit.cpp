@@ -181,7 +181,7 @@ void TNewTaskForm::SaveBTClick()
 
 bool TNewTaskForm::SaveMemo()
 {
-    const RtfSaveResult saved = SaveRtfFile(DataPath(std::to_string(taskId_)), *Memo1->document());
+    const RtfSaveResult saved = SaveRtfFile(MemoPath(taskId_), *Memo1->document());
     if (!saved)
         ShowExceptionBox(saved.message + QStringLiteral("\n") + saved.detail);
     return saved.ok;
