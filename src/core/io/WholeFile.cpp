@@ -118,10 +118,11 @@ namespace {
                 : FileResult { false, path.string() + ": not a regular file", 0 };
         if (WriteProtected(target))
             return FileResult::Failure(path, EACCES);
-        std::string temp = (FolderOf(target)
-            / ("." + target.filename().string() + std::string(TempMark)
-                + std::string(TempRandomLength, 'X')))
-                               .string();
+        std::string tempName = ".";
+        tempName += target.filename().string();
+        tempName += TempMark;
+        tempName.append(TempRandomLength, 'X'); // what mkstemp replaces
+        std::string temp = (FolderOf(target) / tempName).string();
         const int fd = ::mkstemp(temp.data());
         if (fd < 0)
             return FileResult::Failure(path, errno);
