@@ -2,6 +2,7 @@
 #include "support/TaskFiles.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -147,8 +148,9 @@ std::vector<unsigned char> Normalised()
     dirty[20] = 'Z'; // after the name's terminator
     dirty[439] = 0xEE; // in the unused tail
     const auto clean = TaskFileBytes({ MakeTask(2, "Clean", 1, 1, OccurrenceKind::Once) });
-    std::vector<unsigned char> bytes(dirty.begin(), dirty.end());
-    bytes.insert(bytes.end(), clean.begin(), clean.end());
+    // Sized once: GCC's optimiser misreads a growing copy of the record as out of bounds.
+    std::vector<unsigned char> bytes(dirty.size() + clean.size());
+    std::copy(clean.begin(), clean.end(), std::copy(dirty.begin(), dirty.end(), bytes.begin()));
     return bytes;
 }
 

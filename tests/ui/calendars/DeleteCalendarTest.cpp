@@ -95,6 +95,25 @@ namespace {
             EXPECT_FALSE(std::filesystem::exists(DataFile(name))) << name << " written back";
     }
 
+    // Ticks that could not be written stay in memory to be written later; once their calendar
+    // is deleted, nothing may bring its file back.
+    TEST_F(DeleteWorkTest, ShouldForgetTicksKeptFromAFailedWriteSoClosingWritesNoneOfThem)
+    {
+        OpenWork();
+        ShowMonthOf(2007, 10);
+        {
+            BoxRecorder told;
+            SetWriteFailureAfterForTesting(0);
+            ClickTickBox(3, 0); // 3 October 2007, a Wednesday
+            Click(Find<QPushButton>("MonthNextBT"));
+            SetWriteFailureAfterForTesting(std::nullopt);
+            ASSERT_EQ(told.boxes.size(), 1U) << "the failed write of October's ticks";
+        }
+        DeleteAnd([](TOpenCalForm& dialog) { dialog.close(); });
+        ASSERT_TRUE(CloseForm());
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Work-CK10012007.cks")));
+    }
+
     TEST_F(DeleteWorkTest, ShouldOpenTheChosenCalendarAndMakeItTheDefault)
     {
         OpenWork();
