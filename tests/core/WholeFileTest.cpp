@@ -9,6 +9,7 @@
 #include "support/TempFolder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -231,6 +232,7 @@ TEST_P(ReadOnlyFile, IsRefusedAndKeptAlsoForRoot)
         const FileResult result = GetParam().replace(path);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.errorNumber, EACCES);
+        EXPECT_EQ(result.reason, std::strerror(EACCES));
         EXPECT_NE(result.error.find(path.string() + ": Permission denied"), std::string::npos)
             << result.error;
         EXPECT_EQ(ReadBytes(file), old);
@@ -294,8 +296,8 @@ TEST(WholeFile, TheLeftoversOfKilledSavesAreRemovedAndNothingElse)
     TempFolder folder;
     const auto file = folder / "Default-tasks.tsk";
     // The temporary name a real save uses; a save killed before its rename leaves it behind.
-    const std::vector<std::string> created = CreatedWhile(
-        folder.Path(), [&] { WriteFileWhole(file, std::vector<unsigned char>(440)); });
+    const std::vector<std::string> created = CreatedWhile(folder.Path(),
+        [&] { ASSERT_TRUE(WriteFileWhole(file, std::vector<unsigned char>(440)).ok); });
     ASSERT_EQ(created.size(), 1u);
     const auto leftover = folder / created[0];
     WriteBytes(leftover, std::vector<unsigned char>(440));

@@ -30,7 +30,7 @@ NameList ParseNames(std::span<const unsigned char> bytes);
 // Every name followed by CR LF; an empty list is no bytes.
 std::vector<unsigned char> EncodeNames(const NameList& names);
 
-struct NamesReadResult {
+struct [[nodiscard]] NamesReadResult {
     bool ok = true;
     std::string error; // "Cannot open file <path>: <reason>"
     NameList names;

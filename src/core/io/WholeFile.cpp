@@ -115,7 +115,7 @@ namespace {
         if (struct stat st {}; ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
             return S_ISDIR(st.st_mode)
                 ? FileResult::Failure(path, EISDIR)
-                : FileResult { false, path.string() + ": not a regular file", 0 };
+                : FileResult::Failure(path, std::string("not a regular file"));
         if (WriteProtected(target))
             return FileResult::Failure(path, EACCES);
         std::string tempName = ".";
@@ -161,7 +161,14 @@ bool IsSaveLeftoverName(std::string_view name)
 
 FileResult FileResult::Failure(const std::filesystem::path& path, int errorNumber)
 {
-    return { false, path.string() + ": " + std::strerror(errorNumber), errorNumber };
+    FileResult failed = Failure(path, std::string(std::strerror(errorNumber)));
+    failed.errorNumber = errorNumber;
+    return failed;
+}
+
+FileResult FileResult::Failure(const std::filesystem::path& path, std::string reason)
+{
+    return { false, path.string() + ": " + reason, std::move(reason), 0 };
 }
 
 FileResult WriteFileWhole(const std::filesystem::path& path, std::span<const unsigned char> bytes)
@@ -234,7 +241,13 @@ void InputFile::Refuse(int errorNumber)
 void InputFile::Refuse(const std::string& reason)
 {
     state_ = State::Refused;
-    error_ = path_.string() + ": " + reason;
+    Fail(reason);
+}
+
+void InputFile::Fail(std::string reason)
+{
+    reason_ = std::move(reason);
+    error_ = path_.string() + ": " + reason_;
 }
 
 std::optional<std::size_t> InputFile::Read(std::span<unsigned char> buffer)
@@ -246,7 +259,7 @@ std::optional<std::size_t> InputFile::Read(std::span<unsigned char> buffer)
         }, mine {};
         if (::stat(failingRead.c_str(), &seam) == 0 && ::fstat(fd_, &mine) == 0
             && seam.st_dev == mine.st_dev && seam.st_ino == mine.st_ino) {
-            error_ = path_.string() + ": " + std::strerror(failingReadError);
+            Fail(std::strerror(failingReadError));
             return std::nullopt;
         }
     }
@@ -255,7 +268,7 @@ std::optional<std::size_t> InputFile::Read(std::span<unsigned char> buffer)
         if (n >= 0)
             return static_cast<std::size_t>(n);
         if (errno != EINTR) {
-            error_ = path_.string() + ": " + std::strerror(errno);
+            Fail(std::strerror(errno));
             return std::nullopt;
         }
     }
@@ -268,6 +281,7 @@ ReadResult ReadFileWhole(const std::filesystem::path& path, std::size_t limit)
     result.state = file.GetState();
     if (result.state != InputFile::State::Open) {
         result.error = file.Error();
+        result.reason = file.Reason();
         return result;
     }
     // The size is only a hint for the first allocation; the limit holds on what is read.
@@ -283,6 +297,7 @@ ReadResult ReadFileWhole(const std::filesystem::path& path, std::size_t limit)
         if (!got) {
             result.state = InputFile::State::Refused;
             result.error = file.Error();
+            result.reason = file.Reason();
             result.bytes.clear();
             return result;
         }

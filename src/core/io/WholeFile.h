@@ -22,14 +22,15 @@
 
 namespace tallowin {
 
-struct FileResult {
+struct [[nodiscard]] FileResult {
     bool ok = true;
-    std::string error; // why it failed: the path and the system's reason
-    int errorNumber = 0; // the system's reason alone, an errno value; 0 for a target that is
-                         // not a regular file, which `error` ends with
+    std::string error; // why it failed: the path and the reason, "<path>: <reason>"
+    std::string reason; // the reason alone: the system's text, or "not a regular file"
+    int errorNumber = 0; // the system's reason as an errno value; 0 when there is none
 
     explicit operator bool() const { return ok; }
     static FileResult Failure(const std::filesystem::path& path, int errorNumber);
+    static FileResult Failure(const std::filesystem::path& path, std::string reason);
 };
 
 // Replaces the file (or the file a link leads to) with `bytes`. A failure's error reads
@@ -65,6 +66,8 @@ public:
     State GetState() const { return state_; }
     // "<path>: <reason>" when the file was refused or a read failed.
     const std::string& Error() const { return error_; }
+    // The reason alone.
+    const std::string& Reason() const { return reason_; }
     // The size the file system gives; a hint only, the file may change while it is read.
     std::size_t SizeHint() const { return sizeHint_; }
     // Reads up to buffer.size() bytes; 0 at the end of the file. On a read error returns
@@ -74,19 +77,22 @@ public:
 private:
     void Refuse(int errorNumber);
     void Refuse(const std::string& reason);
+    void Fail(std::string reason); // sets Error() and Reason()
 
     std::filesystem::path path_;
     int fd_ = -1;
     State state_ = State::Missing;
     std::string error_;
+    std::string reason_;
     std::size_t sizeHint_ = 0;
 };
 
-struct ReadResult {
+struct [[nodiscard]] ReadResult {
     InputFile::State state = InputFile::State::Missing;
     std::vector<unsigned char> bytes; // at most the limit asked for
     bool more = false; // the file held more than the limit
-    std::string error;
+    std::string error; // "<path>: <reason>"
+    std::string reason; // the reason alone
 };
 
 // Reads a regular file whole, or its first `limit` bytes.

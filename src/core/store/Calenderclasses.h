@@ -66,7 +66,7 @@ inline constexpr std::string_view TaskFileName = "tasks.tsk";
 // Files larger than this many records are refused rather than loaded in part.
 inline constexpr std::size_t MaxTaskFileRecords = std::size_t { 1 } << 20;
 
-struct LoadResult {
+struct [[nodiscard]] LoadResult {
     bool ok = true; // false: the file is there but could not be read; the list is empty
     std::string error;
     // The bytes of a trailing piece shorter than a record: not loaded, so the next save that

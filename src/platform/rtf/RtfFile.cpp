@@ -31,10 +31,8 @@ RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into
     // device in the memo's place is refused without waiting on it.
     const ReadResult read = ReadFileWhole(path, static_cast<std::size_t>(MaxRtfInputBytes) + 1);
     if (read.state != InputFile::State::Open) {
-        // The reason after the path that the error begins with.
-        const std::string reason = read.state == InputFile::State::Missing
-            ? std::strerror(ENOENT)
-            : read.error.substr(std::min(read.error.size(), path.string().size() + 2));
+        const std::string reason
+            = read.state == InputFile::State::Missing ? std::strerror(ENOENT) : read.reason;
         return { false, true, cannotOpen + QStringLiteral(": ") + QString::fromStdString(reason) };
     }
     const QByteArrayView bytes(reinterpret_cast<const char*>(read.bytes.data()),
@@ -67,12 +65,8 @@ RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument
             static_cast<std::size_t>(bytes.size())));
     if (written)
         return {};
-    // The system's reason, or the refusal the error ends with (a target that is not a regular
-    // file).
     return { false, QStringLiteral("Cannot create file %1").arg(PathText(path)),
-        written.errorNumber != 0
-            ? QString::fromLocal8Bit(std::strerror(written.errorNumber))
-            : QString::fromStdString(written.error.substr(written.error.rfind(": ") + 2)) };
+        QString::fromLocal8Bit(written.reason) };
 }
 
 } // namespace tallowin

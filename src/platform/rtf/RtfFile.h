@@ -16,7 +16,7 @@ namespace tallowin {
 // points, the memo windows' font.
 QFont MemoDefaultFont();
 
-struct RtfSaveResult {
+struct [[nodiscard]] RtfSaveResult {
     bool ok = true;
     QString message; // "Cannot create file <path>", or that the memo is too large
     QString detail; // the system's reason, or the memo's size and the limit

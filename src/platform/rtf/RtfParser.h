@@ -13,7 +13,7 @@ namespace tallowin::rtf {
 inline constexpr int MaxGroupDepth = 256;
 inline constexpr int MaxParagraphs = 500'000;
 
-struct ParseResult {
+struct [[nodiscard]] ParseResult {
     std::optional<DocumentModel> model; // std::nullopt: refused, see `error`
     QString error;
 };

@@ -38,7 +38,7 @@ inline constexpr int HiddenTextProperty = QTextFormat::UserProperty + 1;
 // The hidden text an object character carries; empty for any other format.
 QString HiddenTextOf(const QTextCharFormat& format);
 
-struct RtfReadResult {
+struct [[nodiscard]] RtfReadResult {
     bool ok = true;
     bool wasRtf = true; // false: the bytes were read as plain text
     QString message; // why the bytes were refused; empty when ok

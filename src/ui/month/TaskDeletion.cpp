@@ -12,7 +12,7 @@ namespace tallowin {
 namespace {
     QString DeleteQuestion(const cTask& task)
     {
-        if (task.record.kind == static_cast<std::int8_t>(OccurrenceKind::Once))
+        if (!IsRecurring(task.record))
             return QStringLiteral("Delete this task?");
         return QStringLiteral("This is a reoccurring task, if you continue\nall occurrences will "
                               "be deleted.\n\nDelete all occurrences of this task?");
@@ -31,13 +31,18 @@ void TMainForm::DeleteSelected1Click()
                 MessageIcon::Question, MessageButtons::YesNo)
             != MessageResult::Yes)
             return;
-        const std::filesystem::path memo = DataPath(std::to_string(task->record.id));
+        const std::filesystem::path memo = MemoPath(task->record.id);
         RemoveTask(task);
         // The memo goes only once the task is gone from the file: a task that stays there,
-        // should the program be closed before a write succeeds, keeps its memo. A memo that
-        // cannot be removed is left behind; it names no task any more.
+        // should the program be closed before a write succeeds, keeps its memo.
         if (WriteTaskFile())
-            RemoveFileIfPresent(memo);
+            if (const FileResult removed = RemoveFileIfPresent(memo); !removed)
+                ShowMessageBox(this,
+                    QStringLiteral("The task is deleted, but its memo could not be:\n%1\n\n"
+                                   "Delete that file by hand; a later task given the same number "
+                                   "would show it as its own memo.")
+                        .arg(QString::fromStdString(removed.error)),
+                    QStringLiteral("Delete"), MessageIcon::Warning);
     }
     RedrawKeepingTicks();
 }

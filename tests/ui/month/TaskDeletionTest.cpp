@@ -8,6 +8,8 @@
 #include "ui/support/BoxRecorder.h"
 #include "ui/support/CellCommandFixture.h"
 
+#include <sys/stat.h>
+
 namespace tallowin::testing {
 namespace {
 
@@ -111,6 +113,24 @@ namespace {
         EXPECT_TRUE(List(CellOf(3))->IsChecked(0)) << "the tick survives the redraw";
         EXPECT_EQ(ReadCheckMarks(DataFile("Default-CK01012008.cks")),
             (std::vector<CheckMarkRecord> { { CellOf(3), DailyId } }));
+    }
+
+    // A memo left behind would become the memo of a later task given the same number.
+    TEST_F(TaskDeletionTest, ShouldTellAMemoThatCouldNotBeDeletedWithItsPath)
+    {
+        OpenJanuary2008({ OnceTask, WeeklyTask });
+        ASSERT_EQ(::chmod(DataFile("Default-101").c_str(), 0444), 0); // made read-only
+        BoxRecorder boxes({ MessageResult::Yes });
+
+        DeleteOn(15, OnceId);
+
+        EXPECT_EQ(IdsInTaskFile(), (std::vector<std::int32_t> { WeeklyId }));
+        ASSERT_EQ(boxes.boxes.size(), 2U);
+        EXPECT_EQ(boxes.boxes[1].icon, MessageIcon::Warning);
+        EXPECT_TRUE(boxes.boxes[1].text.contains(
+            QString::fromStdString(DataFile("Default-101").string() + ": Permission denied")))
+            << boxes.boxes[1].text.toStdString();
+        EXPECT_TRUE(std::filesystem::exists(DataFile("Default-101")));
     }
 
     TEST_F(TaskDeletionTest, ShouldRemoveAWeeklyTaskFromEveryMonth)
