@@ -209,7 +209,7 @@ void PrintAgenda(const CivilDate& month, std::optional<int> onlyDay)
     // A month whose ticks cannot be read is not shown as a month without ticks.
     std::string unreadable;
     const std::vector<CheckMarkRecord> ticks
-        = ReadCheckMarks(DataPath(CheckFileName(first)), &unreadable, MonthCheckMarkLimit());
+        = ReadMonthCheckMarks(DataPath(CheckFileName(first)), &unreadable);
     if (!unreadable.empty())
         throw RunError { "cannot read the ticks " + unreadable };
     ApplyCheckMarks(view, ticks);

@@ -219,9 +219,10 @@ std::uint64_t BytesReadSoFar()
     return 0;
 }
 
-// A month holds at most one tick per task and cell; a file larger than that (here 2 GB, sparse)
-// is read only that far, and the ticks at its start still show.
-TEST_F(CheckMarks, AHugeFileIsReadOnlyAsFarAsAMonthCanHoldTicks)
+// A month holds at most one tick per task and cell; of a file larger than that (here 2 GB,
+// sparse) only records that can mark an item are kept, and no more than MaxCheckMarkRecords
+// are read: bounded memory and work, and the ticks at its start still show.
+TEST_F(CheckMarks, AHugeFileIsReadWithinBoundsKeepingTheTicksItHolds)
 {
     const DayNumber third = EncodeDate(2008, 3, 3);
     AppendTask(EveryDayTask("Every day", 300));
@@ -230,7 +231,6 @@ TEST_F(CheckMarks, AHugeFileIsReadOnlyAsFarAsAMonthCanHoldTicks)
     const std::vector<CheckMarkRecord> records { { 6, 300 }, { 8, 301 }, { 36, 300 } };
     WriteBytes(path, EncodeCheckMarks(records));
     std::filesystem::resize_file(path, std::uintmax_t { 2 } << 30);
-    const std::uint64_t limitBytes = 37 * 2 * CheckMarkRecordSize;
     constexpr std::uint64_t Slack = 1024; // one byte to see the file goes on, and /proc itself
 
     const std::vector<std::pair<int, std::string>> expected { { 6, ItemText(TaskList->record) },
@@ -243,7 +243,7 @@ TEST_F(CheckMarks, AHugeFileIsReadOnlyAsFarAsAMonthCanHoldTicks)
             EXPECT_EQ(TickBook().Show(lists, march2008), std::nullopt);
         else
             LoadMonthChecks(lists, march2008);
-        EXPECT_LE(BytesReadSoFar() - before, limitBytes + Slack);
+        EXPECT_LE(BytesReadSoFar() - before, MaxCheckMarkRecords * CheckMarkRecordSize + Slack);
         EXPECT_EQ(Ticked(lists), expected);
     }
     EXPECT_EQ(MonthCheckMarkLimit(), 74u);
@@ -253,4 +253,26 @@ TEST_F(CheckMarks, AHugeFileIsReadOnlyAsFarAsAMonthCanHoldTicks)
     EXPECT_EQ(ReadCheckMarks(path, nullptr, 2),
         (std::vector<CheckMarkRecord>(records.begin(), records.begin() + 2)));
     EXPECT_LE(BytesReadSoFar() - before, 2 * CheckMarkRecordSize + Slack);
+}
+
+// Records of a task deleted since the file was written stay in it until the month's ticks
+// change; they must not take the place of the ticks of the tasks that remain.
+TEST_F(CheckMarks, TicksAfterThoseOfADeletedTaskAreStillRead)
+{
+    AppendTask(EveryDayTask("Stays", 401));
+    std::vector<CheckMarkRecord> records;
+    for (int cell = 0; cell < CellCount; ++cell) {
+        records.push_back({ cell, 400 }); // the deleted task, before each of the other
+        records.push_back({ cell, 401 });
+    }
+    WriteBytes(folder / "Data" / "Default-CK03012008.cks", EncodeCheckMarks(records));
+    for (const bool throughTickBook : { false, true }) {
+        SCOPED_TRACE(throughTickBook ? "the window's TickBook" : "LoadMonthChecks");
+        CellLists lists = Draw(march2008);
+        if (throughTickBook)
+            EXPECT_EQ(TickBook().Show(lists, march2008), std::nullopt);
+        else
+            LoadMonthChecks(lists, march2008);
+        EXPECT_EQ(Ticked(lists).size(), 31u) << "every day of March";
+    }
 }

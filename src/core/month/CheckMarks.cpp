@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tallowin {
 
@@ -106,6 +107,67 @@ std::size_t MonthCheckMarkLimit()
     return static_cast<std::size_t>(CellCount) * CountTasks(TaskList);
 }
 
+namespace {
+    // The records of a file longer than the month can use, streamed: only those that can mark
+    // an item (a cell of the grid, a task of TaskList) are kept, each once, until every such
+    // pair is found or MaxCheckMarkRecords records were read. Records of tasks deleted since
+    // the file was written are passed over instead of pushing out the ticks after them.
+    std::vector<CheckMarkRecord> ReadUsableCheckMarks(
+        const std::filesystem::path& path, std::size_t limit, std::string* error)
+    {
+        std::unordered_set<std::int32_t> ids;
+        for (const cTask* t = FirstTask(TaskList); t; t = t->next)
+            ids.insert(t->record.id);
+        std::unordered_set<std::uint64_t> seen;
+        std::vector<CheckMarkRecord> kept;
+        InputFile file(path);
+        std::vector<unsigned char> buffer(std::size_t { 1 } << 16);
+        std::size_t have = 0; // bytes in the buffer, a piece of a record at most after decoding
+        for (std::size_t records = 0; kept.size() < limit && records < MaxCheckMarkRecords;) {
+            const std::optional<std::size_t> got
+                = file.Read(std::span(buffer).subspan(have, buffer.size() - have));
+            if (!got) {
+                if (error)
+                    *error = file.Error();
+                return {};
+            }
+            if (*got == 0)
+                break;
+            have += *got;
+            const std::size_t whole = have / CheckMarkRecordSize * CheckMarkRecordSize;
+            for (const CheckMarkRecord& r : DecodeCheckMarks(std::span(buffer).first(whole))) {
+                if (kept.size() == limit || records++ == MaxCheckMarkRecords)
+                    break;
+                const auto key = (std::uint64_t { static_cast<std::uint32_t>(r.cell) } << 32)
+                    | static_cast<std::uint32_t>(r.taskId);
+                if (r.cell >= 0 && r.cell < CellCount && ids.contains(r.taskId)
+                    && seen.insert(key).second)
+                    kept.push_back(r);
+            }
+            std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(whole),
+                buffer.begin() + static_cast<std::ptrdiff_t>(have), buffer.begin());
+            have -= whole;
+        }
+        return kept;
+    }
+} // namespace
+
+std::vector<CheckMarkRecord> ReadMonthCheckMarks(
+    const std::filesystem::path& path, std::string* error)
+{
+    const std::size_t limit = MonthCheckMarkLimit();
+    ReadResult read
+        = ReadFileWhole(path, std::min(limit, MaxCheckMarkRecords) * CheckMarkRecordSize);
+    if (read.state == InputFile::State::Refused) {
+        if (error)
+            *error = read.error;
+        return {};
+    }
+    if (!read.more)
+        return DecodeCheckMarks(read.bytes);
+    return ReadUsableCheckMarks(path, limit, error);
+}
+
 FileResult WriteCheckMarks(
     const std::filesystem::path& path, std::span<const CheckMarkRecord> records)
 {
@@ -121,8 +183,7 @@ FileResult SaveMonthChecks(const CellListsView& lists, DateTime date)
 
 void LoadMonthChecks(CellListsView& lists, DateTime date)
 {
-    const std::vector<CheckMarkRecord> records
-        = ReadCheckMarks(DataPath(CheckFileName(date)), nullptr, MonthCheckMarkLimit());
+    const std::vector<CheckMarkRecord> records = ReadMonthCheckMarks(DataPath(CheckFileName(date)));
     ApplyCheckMarks(lists, records);
 }
 

@@ -56,8 +56,15 @@ inline constexpr int CheckMarksIndexedFrom = 8;
 std::vector<CheckMarkRecord> ReadCheckMarks(const std::filesystem::path& path,
     std::string* error = nullptr, std::size_t maxRecords = MaxCheckMarkRecords);
 // The most records a month's file can hold for the tasks of TaskList, one tick for each task in
-// each cell; the program's reads of a month stop there, so a huge file costs no more.
+// each cell.
 std::size_t MonthCheckMarkLimit();
+// Reads a month's file for the tasks of TaskList: a file within MonthCheckMarkLimit records
+// whole; a longer one only for the records that can mark an item (a cell of the grid, a task
+// of TaskList), each once, stopping when all such pairs are found or after
+// MaxCheckMarkRecords records. So a huge file costs bounded memory, and records of tasks
+// deleted since the file was written never push out the ticks after them.
+std::vector<CheckMarkRecord> ReadMonthCheckMarks(
+    const std::filesystem::path& path, std::string* error = nullptr);
 // Writes the records whole, or removes the file when there are none.
 FileResult WriteCheckMarks(
     const std::filesystem::path& path, std::span<const CheckMarkRecord> records);

@@ -25,8 +25,7 @@ std::optional<std::string> TickBook::Show(CellListsView& lists, DateTime date)
     if (month.locked)
         return std::nullopt;
     std::string error;
-    const std::vector<CheckMarkRecord> records
-        = ReadCheckMarks(month.path, &error, MonthCheckMarkLimit());
+    const std::vector<CheckMarkRecord> records = ReadMonthCheckMarks(month.path, &error);
     if (!error.empty()) {
         month.locked = true;
         return error;
