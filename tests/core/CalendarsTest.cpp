@@ -162,6 +162,34 @@ TEST(CalendarNames, ANewNameIsChecked)
     }
 }
 
+TEST(CalendarNames, ATypedNameIsTrimmedAndMustFitTheCodePageBeforeAnyOtherCheck)
+{
+    const NameList listed { "Default", "Caf\xE9 Work" };
+    struct Case {
+        std::string typed; // UTF-8
+        NameCheck check;
+        std::string trimmed;
+        std::string name; // Windows-1252
+    };
+    const Case cases[] = {
+        { "  Homes\t ", NameCheck::Ok, "Homes", "Homes" },
+        { "Caf\xC3\xA9s", NameCheck::Ok, "Caf\xC3\xA9s", "Caf\xE9s" },
+        { "\xE2\x82\xAC uros", NameCheck::Ok, "\xE2\x82\xAC uros", "\x80 uros" }, // the euro
+        { " Home ", NameCheck::TooShort, "Home", "" },
+        { "x\xE4\xB8\xAD", NameCheck::NotWindows1252, "x\xE4\xB8\xAD", "" }, // short too
+        { "Caf\xE9s", NameCheck::NotWindows1252, "Caf\xE9s", "" }, // not UTF-8
+        { " CAF\xC3\x89 WORK", NameCheck::Exists, "CAF\xC3\x89 WORK", "" },
+        { std::string(40, 'x'), NameCheck::TooLong, std::string(40, 'x'), "" },
+        { " Home/Work ", NameCheck::SpecialCharacters, "Home/Work", "" },
+    };
+    for (const Case& c : cases) {
+        const TypedNameCheck checked = CheckTypedCalendarName(c.typed, listed);
+        EXPECT_EQ(checked.check, c.check) << c.typed;
+        EXPECT_EQ(checked.trimmed, c.trimmed) << c.typed;
+        EXPECT_EQ(checked.name, c.name) << c.typed;
+    }
+}
+
 TEST(CalendarFiles, BelongOnlyToTheirOwnCalendar)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "core/calendars/NamesFile.h"
 
+#include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
 
 #include <algorithm>
@@ -143,6 +144,19 @@ NameCheck CheckNewCalendarName(std::string_view name, const NameList& listed)
     if (FindCalendarName(listed, name))
         return NameCheck::Exists;
     return NameCheck::Ok;
+}
+
+TypedNameCheck CheckTypedCalendarName(std::string_view typed, const NameList& listed)
+{
+    // Codes 0 to 32 are single bytes in UTF-8 as in Windows-1252, so the trim works on either.
+    TypedNameCheck checked { NameCheck::NotWindows1252, TrimCalendarName(typed), {} };
+    std::optional<std::string> name = Utf8ToCp1252(checked.trimmed);
+    if (!name)
+        return checked;
+    checked.check = CheckNewCalendarName(*name, listed);
+    if (checked.check == NameCheck::Ok)
+        checked.name = std::move(*name);
+    return checked;
 }
 
 } // namespace tallowin

@@ -63,4 +63,13 @@ inline constexpr std::size_t MinCalendarNameLength = 5;
 // case ignored. A line end inside a name would split its line of the names file in two.
 NameCheck CheckNewCalendarName(std::string_view name, const NameList& listed);
 
+struct TypedNameCheck {
+    NameCheck check = NameCheck::Ok;
+    std::string trimmed; // the typed text, trimmed (UTF-8)
+    std::string name; // the name to list (Windows-1252); empty unless check is Ok
+};
+// A new calendar's name as typed (UTF-8): trimmed, then refused as NotWindows1252 when the code
+// page cannot hold it, whatever its length, and otherwise checked as CheckNewCalendarName does.
+TypedNameCheck CheckTypedCalendarName(std::string_view typed, const NameList& listed);
+
 } // namespace tallowin

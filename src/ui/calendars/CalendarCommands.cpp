@@ -1,5 +1,6 @@
 // The File menu's calendar commands of the main window: New, Open and Delete calendar.
 #include "core/calendars/CalendarFiles.h"
+#include "core/calendars/CalendarList.h"
 #include "core/calendars/NamesFile.h"
 #include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
@@ -10,8 +11,6 @@
 #include "ui/calendars/NewCalenderUnit.h"
 #include "ui/calendars/OpenCalenderUnit.h"
 
-#include <algorithm>
-
 namespace tallowin {
 
 namespace {
@@ -20,11 +19,11 @@ namespace {
         return QString::fromStdString(Cp1252ToUtf8(name));
     }
 
-    // Takes the calendar out of the names file, unless it is "Default", whose line stays.
+    // Takes the calendar's line out of the names file, unless it keeps it ("Default").
     // False, after showing why, when the file could not be read or written.
     bool Unlist(const std::string& calendar, NameList& calendarNames)
     {
-        if (calendar == DefaultCalendarName)
+        if (KeepsItsLineWhenDeleted(calendar))
             return true;
         NamesReadResult read = ReadNamesFile(NamesFilePath());
         if (!read) {
@@ -32,10 +31,7 @@ namespace {
             return false;
         }
         calendarNames = std::move(read.names);
-        // Its own line exactly: one that differs in letter case is another calendar's.
-        if (const auto line = std::find(calendarNames.begin(), calendarNames.end(), calendar);
-            line != calendarNames.end())
-            calendarNames.erase(line);
+        UnlistDeletedCalendar(calendarNames, calendar);
         const FileResult written = WriteNamesFile(NamesFilePath(), calendarNames);
         if (!written)
             ShowExceptionBox(QString::fromStdString(written.error));
@@ -88,11 +84,9 @@ void TMainForm::DeleteCalender1Click()
         return;
     DeleteCalendarFiles(ProgramFolder / "Data", CurrentCalendar);
     ticks_.Forget(CurrentCalendar); // no tick kept in memory brings a file of it back
-    // A missing setting reads as empty text.
-    if (ReadSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue)
-        == Shown(CurrentCalendar))
-        WriteSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue,
-            QString::fromUtf8(DefaultCalendarName.data(), DefaultCalendarName.size()));
+    if (const std::optional<std::string> setting
+        = DefaultSettingAfterDeleting(ReadDefaultCalendarSetting(), CurrentCalendar))
+        WriteSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue, Shown(*setting));
     TOpenCalForm dialog(this);
     // Also when the names file cannot be read: the deleted calendar's tasks must not stay.
     if (!dialog.FormShow() || dialog.exec() != QDialog::Accepted)

@@ -1,7 +1,6 @@
 #include "ui/calendars/NewCalenderUnit.h"
 
 #include "core/calendars/CalendarFiles.h"
-#include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
@@ -65,11 +64,9 @@ void TNewCalForm::Warn(const QString& text, bool stopSign)
 
 void TNewCalForm::OKBTClick()
 {
-    // Codes 0 to 32 are single bytes in UTF-8 as in Windows-1252, so the trim works on either.
-    const std::string trimmed = TrimCalendarName(NameEB->text().toStdString());
-    NameEB->setText(QString::fromStdString(trimmed));
-    const std::optional<std::string> name = Utf8ToCp1252(trimmed);
-    switch (name ? CheckNewCalendarName(*name, names_) : NameCheck::NotWindows1252) {
+    const TypedNameCheck checked = CheckTypedCalendarName(NameEB->text().toStdString(), names_);
+    NameEB->setText(QString::fromStdString(checked.trimmed));
+    switch (checked.check) {
     case NameCheck::Ok:
         break;
     case NameCheck::TooShort:
@@ -85,18 +82,18 @@ void TNewCalForm::OKBTClick()
     case NameCheck::Exists:
         return Warn(QStringLiteral("A Calendar with that name already exists."), true);
     }
-    if (!MayUseFilesFound(*name))
+    if (!MayUseFilesFound(checked.name))
         return;
-    names_.push_back(*name);
+    names_.push_back(checked.name);
     // The calendar exists once it is listed: nothing else changes until the file is written.
     if (!WriteNames()) {
         names_.pop_back();
         return;
     }
-    CurrentCalendar = *name;
+    CurrentCalendar = checked.name;
     if (DefaultCK->isChecked())
         WriteSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue,
-            QString::fromStdString(trimmed));
+            QString::fromStdString(checked.trimmed));
     accept();
 }
 

@@ -1,6 +1,6 @@
 #include "ui/calendars/OpenCalenderUnit.h"
 
-#include "core/calendars/NamesFile.h"
+#include "core/calendars/CalendarList.h"
 #include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
 #include "platform/Application.h"
@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <algorithm>
 
 namespace tallowin {
 
@@ -62,17 +61,17 @@ bool TOpenCalForm::FormShow()
         ShowExceptionBox(QString::fromStdString(read.error));
         return false;
     }
-    std::vector<std::pair<QString, std::string>> entries;
-    for (const std::string& name : read.names)
-        if (IsSafeCalendarName(name))
-            entries.emplace_back(QString::fromStdString(Cp1252ToUtf8(name)), name);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(entries.begin(), entries.end(),
-        [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
-    for (const auto& [text, stored] : entries) {
-        auto* item = new QListWidgetItem(text, ListBox1);
-        item->setData(StoredNameRole, QByteArray::fromStdString(stored));
+    const auto shown
+        = [](const std::string& name) { return QString::fromStdString(Cp1252ToUtf8(name)); };
+    const NameList offered
+        = OfferedCalendarNames(read.names, [&](const std::string& a, const std::string& b) {
+              return collator.compare(shown(a), shown(b)) < 0;
+          });
+    for (const std::string& name : offered) {
+        auto* item = new QListWidgetItem(shown(name), ListBox1);
+        item->setData(StoredNameRole, QByteArray::fromStdString(name));
     }
     return true;
 }
