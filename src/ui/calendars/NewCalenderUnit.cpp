@@ -30,7 +30,9 @@ TNewCalForm::TNewCalForm(QWidget* owner, NameList& calendarNames)
 void TNewCalForm::createControls()
 {
     QLabel* label = AddLabel("Label1",
-        QStringLiteral("Type a name between 5 and 32 characters in length for the new calendar."),
+        QStringLiteral("Type a name between %1 and %2 characters in length for the new calendar.")
+            .arg(MinCalendarNameLength)
+            .arg(MaxCalendarNameLength),
         QRect(8, 8, 234, 28), this);
     label->setWordWrap(true);
     NameEB = new QLineEdit(this);
@@ -70,9 +72,11 @@ void TNewCalForm::OKBTClick()
     case NameCheck::Ok:
         break;
     case NameCheck::TooShort:
-        return Warn(QStringLiteral("Name must be at least 5 characters in length."));
+        return Warn(QStringLiteral("Name must be at least %1 characters in length.")
+                        .arg(MinCalendarNameLength));
     case NameCheck::TooLong:
-        return Warn(QStringLiteral("Name must be at most 32 characters in length."));
+        return Warn(QStringLiteral("Name must be at most %1 characters in length.")
+                        .arg(MaxCalendarNameLength));
     case NameCheck::SpecialCharacters:
         return Warn(QStringLiteral(
             "Name must not contain special characters such as \\ / ? * ~ or begin with (.)"));

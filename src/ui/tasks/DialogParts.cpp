@@ -45,10 +45,11 @@ std::optional<std::string> AcceptTaskName(QWidget* owner, const QString& typed)
     case TaskNameFault::None:
         return std::move(checked.name);
     case TaskNameFault::TooShort:
-        warning = QStringLiteral("Must enter a minimum of 5 characters for a task name");
+        warning = QStringLiteral("Must enter a minimum of %1 characters for a task name")
+                      .arg(MinTaskNameLength);
         break;
     case TaskNameFault::TooLong:
-        warning = QStringLiteral("A task name holds at most 32 characters.");
+        warning = QStringLiteral("A task name holds at most %1 characters.").arg(MaxTaskNameLength);
         break;
     case TaskNameFault::NotStorable:
         warning = QStringLiteral("The task name holds characters that cannot be stored. Use "

@@ -20,6 +20,9 @@ namespace {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New Calender"));
             EXPECT_EQ(dialog.size(), QSize(250, 128));
             EXPECT_EQ(In<QLineEdit>(dialog, "NameEB")->maxLength(), 32);
+            EXPECT_EQ(In<QLabel>(dialog, "Label1")->text(),
+                QStringLiteral(
+                    "Type a name between 5 and 32 characters in length for the new calendar."));
             EXPECT_FALSE(In<QCheckBox>(dialog, "DefaultCK")->isChecked());
             EXPECT_EQ(In<QCheckBox>(dialog, "DefaultCK")->text(),
                 QStringLiteral("Set as default Calendar"));
