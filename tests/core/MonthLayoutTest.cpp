@@ -26,6 +26,23 @@ TEST(MonthLayout, DayOneSitsInTheCellOfItsWeekday)
     EXPECT_EQ(MonthLayout::Of(EncodeDate(2007, 12, 1)).CellOfDay(31), 36);
 }
 
+TEST(MonthLayout, ACellsDateIsThatOfItsDayAndHiddenCellsHaveNone)
+{
+    struct Case {
+        int year, month, cell;
+        std::optional<DayNumber> date;
+    };
+    // August 2007 starts on a Wednesday (cell 3); February 2009 fills cells 0 to 27.
+    for (const Case c :
+        { Case { 2007, 8, 2, std::nullopt }, Case { 2007, 8, 3, EncodeDate(2007, 8, 1) },
+            Case { 2007, 8, 33, EncodeDate(2007, 8, 31) }, Case { 2007, 8, 34, std::nullopt },
+            Case { 2009, 2, 0, EncodeDate(2009, 2, 1) },
+            Case { 2009, 2, 27, EncodeDate(2009, 2, 28) }, Case { 2009, 2, 28, std::nullopt },
+            Case { 2009, 2, 36, std::nullopt } })
+        EXPECT_EQ(MonthLayout::Of(EncodeDate(c.year, c.month, 9)).DateOfCell(c.cell), c.date)
+            << c.year << "-" << c.month << " cell " << c.cell;
+}
+
 TEST(ItemText, IsTheNameTwelveSpacesIdAndTheNumber)
 {
     EXPECT_EQ(

@@ -27,6 +27,14 @@ int MonthLayout::DayOfCell(int cell) const
     return day >= 1 && day <= daysInMonth ? day : 0;
 }
 
+std::optional<DayNumber> MonthLayout::DateOfCell(int cell) const
+{
+    const int day = DayOfCell(cell);
+    if (day == 0)
+        return std::nullopt;
+    return firstDay + day - 1;
+}
+
 std::string ItemText(const TaskRecord& task)
 {
     std::string text(task.Name());

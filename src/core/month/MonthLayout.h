@@ -6,6 +6,7 @@
 #include "core/store/Dates.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct MonthLayout {
     // Day of the month shown in `cell`, or 0 when the cell is hidden.
     int DayOfCell(int cell) const;
     int CellOfDay(int dayOfMonth) const { return firstCell + dayOfMonth - 1; }
+    // The date shown in `cell`; none when the cell is hidden. The one way to a cell's date:
+    // the cell's text is only its picture.
+    std::optional<DayNumber> DateOfCell(int cell) const;
 };
 
 // "<name>            id<id>": the name, 12 spaces, "id" and the id in decimal.

@@ -8,9 +8,13 @@
 #include "platform/Settings.h"
 #include "platform/WorkspaceLock.h"
 #include "ui/app/SplashUnit.h"
-#include "ui/month/ItemCache.h"
+#include "ui/calendars/CalendarCommands.h"
+#include "ui/day/ShowDay.h"
+#include "ui/info/HelpCommands.h"
 #include "ui/month/MonthGrid.h"
-#include "ui/tasks/NewTaskUnit.h"
+#include "ui/month/MonthView.h"
+#include "ui/month/TaskDeletion.h"
+#include "ui/tasks/TaskCommands.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -29,15 +33,20 @@ TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , items_(std::make_unique<ItemCache>())
 {
     setObjectName(QStringLiteral("MainForm"));
     createClient();
     createMenus();
-    createHeader();
-    createDayCells();
     createCellMenu();
-    createNavigation();
+    month_ = std::make_unique<MonthView>(client,
+        MonthView::Requests { [this] { ShowDay1->trigger(); },
+            [this](int cell, QPoint at, bool fromKeyboard) {
+                if (PopupMenu1->isVisible())
+                    return; // a platform that also turns the Menu key into a request
+                if (fromKeyboard)
+                    SelectedCell = cell;
+                PopupMenu1->popup(at);
+            } });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The designed size from the start: a box shown while the window is first shown (ticks that
     // cannot be read) runs before the window reaches the screen, and the window system then
@@ -81,28 +90,28 @@ void TMainForm::createMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
     connect(AddMenuItem(file, "NewCalender1", QStringLiteral("&New Calendar")), &QAction::triggered,
-        this, &TMainForm::NewCalender1Click);
+        this, [this] { NewCalendar(*this); });
     connect(AddMenuItem(file, "OpenCalender1", QStringLiteral("&Open Calendar")),
-        &QAction::triggered, this, &TMainForm::OpenCalender1Click);
+        &QAction::triggered, this, [this] { OpenAnotherCalendar(*this); });
     connect(AddMenuItem(file, "DeleteCalender1", QStringLiteral("&Delete Calendar")),
-        &QAction::triggered, this, &TMainForm::DeleteCalender1Click);
+        &QAction::triggered, this, [this] { DeleteCurrentCalendar(*this); });
     AddMenuItem(file, "N4", QStringLiteral("-"));
     connect(AddMenuItem(file, "Print1", QStringLiteral("&Print")), &QAction::triggered, this,
-        &TMainForm::Print1Click);
+        [this] { month_->Print1Click(windowTitle()); });
     AddMenuItem(file, "N3", QStringLiteral("-"));
     connect(AddMenuItem(file, "Exit1", QStringLiteral("E&xit")), &QAction::triggered, this,
-        &TMainForm::Exit1Click);
+        &TMainForm::close);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     connect(AddMenuItem(help, "Help2", QStringLiteral("&Tallowin Help")), &QAction::triggered, this,
-        &TMainForm::Help2Click);
+        &OpenUserGuide);
     AddMenuItem(help, "N5", QStringLiteral("-"));
     connect(AddMenuItem(help, "CheckforUpdate1", QStringLiteral("&Check for Update")),
-        &QAction::triggered, this, &TMainForm::CheckforUpdate1Click);
+        &QAction::triggered, this, &OpenProductPage);
     AddMenuItem(help, "N6", QStringLiteral("-"));
     connect(AddMenuItem(help, "About1", QStringLiteral("&About")), &QAction::triggered, this,
-        &TMainForm::About1Click);
+        &ShowAbout);
 }
 
 void TMainForm::createCellMenu()
@@ -110,7 +119,7 @@ void TMainForm::createCellMenu()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     NewTask1 = AddMenuItem(PopupMenu1, "NewTask1", QStringLiteral("New Task"));
-    connect(NewTask1, &QAction::triggered, this, &TMainForm::NewTask1Click);
+    connect(NewTask1, &QAction::triggered, this, [this] { AddTaskOnSelectedDay(*this); });
     AddMenuItem(PopupMenu1, "N1", QStringLiteral("-"));
     ShowDay1 = AddMenuItem(PopupMenu1, "ShowDay1", QStringLiteral("View Day"));
     ViewselectedTask1
@@ -118,10 +127,10 @@ void TMainForm::createCellMenu()
     AddMenuItem(PopupMenu1, "N2", QStringLiteral("-"));
     ModifySelected1 = AddMenuItem(PopupMenu1, "ModifySelected1", QStringLiteral("Modify Selected"));
     DeleteSelected1 = AddMenuItem(PopupMenu1, "DeleteSelected1", QStringLiteral("Delete Selected"));
-    connect(ViewselectedTask1, &QAction::triggered, this, &TMainForm::ViewselectedTask1Click);
-    connect(ModifySelected1, &QAction::triggered, this, &TMainForm::ModifySelected1Click);
-    connect(DeleteSelected1, &QAction::triggered, this, &TMainForm::DeleteSelected1Click);
-    connect(ShowDay1, &QAction::triggered, this, &TMainForm::ShowDay1Click);
+    connect(ViewselectedTask1, &QAction::triggered, this, [this] { ViewSelectedDay(*this); });
+    connect(ModifySelected1, &QAction::triggered, this, [this] { ModifySelectedTask(*this); });
+    connect(DeleteSelected1, &QAction::triggered, this, [this] { DeleteSelectedTask(*this); });
+    connect(ShowDay1, &QAction::triggered, this, [this] { ViewSelectedDay(*this); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
 }
 
@@ -138,9 +147,6 @@ void TMainForm::FormCreate()
     DisplayedMonth = Now();
     ShiftMonth(DisplayedMonth, 0);
     LoadCalendar();
-    QPalette todayPalette = ToDay->palette();
-    todayPalette.setColor(QPalette::Window, TodayColour);
-    ToDay->setPalette(todayPalette);
 
     quitSignals_ = std::make_unique<QuitSignals>([this](int) { QuitSignalled(); });
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainForm::SessionEnding);
@@ -153,7 +159,7 @@ void TMainForm::LoadCalendar()
     LoadResult loaded;
     LoadTasks(DataPath(TaskFileName), &loaded);
     taskFileRefused_ = !loaded;
-    ticks_.SetReadOnly(taskFileRefused_);
+    month_->Ticks().SetReadOnly(taskFileRefused_);
     if (taskFileRefused_)
         ReportUnreadableTaskFile(loaded.error);
     else if (loaded.droppedBytes != 0)
@@ -179,6 +185,32 @@ void TMainForm::SwitchCalendar()
 {
     LoadCalendar();
     ShowMonth(DisplayedMonth);
+}
+
+void TMainForm::ForgetTicks(const std::string& calendar)
+{
+    month_->Ticks().Forget(calendar);
+}
+
+void TMainForm::ShowMonth(DateTime value)
+{
+    month_->ShowMonth(value);
+}
+
+void TMainForm::SaveTicks()
+{
+    month_->SaveTicks();
+}
+
+void TMainForm::PopupMenu1Popup()
+{
+    // A hidden cell has no day of the month shown: nothing may act on it.
+    const bool dayShown = SelectedDate().has_value();
+    const bool taskSelected = dayShown && SelectedItemIndex(SelectedCell) != -1;
+    for (QAction* item : { NewTask1, ShowDay1 })
+        item->setEnabled(dayShown);
+    for (QAction* item : { ViewselectedTask1, ModifySelected1, DeleteSelected1 })
+        item->setEnabled(taskSelected);
 }
 
 bool TMainForm::TakeWorkspace()
@@ -241,7 +273,7 @@ void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     // Restoring a minimised window is a spontaneous show, not the window being shown anew.
-    if (!event->spontaneous() && !gridDrawn_)
+    if (!event->spontaneous() && !month_->Drawn())
         FormShow();
 }
 
@@ -251,14 +283,7 @@ void TMainForm::FormShow()
         return;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
-    FillDayCellTable();
-    ShowMonth(DisplayedMonth);
-    gridDrawn_ = true;
-}
-
-void TMainForm::Exit1Click()
-{
-    close();
+    month_->ShowFirst(DisplayedMonth);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -284,6 +309,7 @@ bool TMainForm::FormClose()
             != MessageResult::Yes)
         return false;
     closed_ = true;
+    month_->Close();
     if (TaskList)
         TaskList = FreeTasks(TaskList);
     return true;
@@ -291,13 +317,11 @@ bool TMainForm::FormClose()
 
 QStringList TMainForm::SaveAll()
 {
-    tickSaveTimer_->stop();
+    month_->CancelPendingSave();
     QStringList failures;
     if (taskFileRefused_)
         return failures;
-    if (gridDrawn_)
-        ticks_.Store(GridLists(), DisplayedMonth);
-    for (const std::string& failed : ticks_.Flush())
+    for (const std::string& failed : month_->SaveTicksForClosing())
         failures << QStringLiteral("Ticks:\n") + QString::fromStdString(failed);
     if (const FileResult saved = SaveTasks(DataPath(TaskFileName)); !saved)
         failures << QStringLiteral("The tasks:\n") + QString::fromStdString(saved.error);
@@ -308,6 +332,7 @@ void TMainForm::QuitSignalled()
 {
     if (!closed_) {
         closed_ = true;
+        month_->Close();
         for (const QString& failed : SaveAll())
             std::fprintf(stderr, "tallowin: not saved: %s\n", qPrintable(failed));
     }
@@ -320,21 +345,6 @@ void TMainForm::SessionEnding()
     if (!closed_)
         for (const QString& failed : SaveAll())
             std::fprintf(stderr, "tallowin: not saved: %s\n", qPrintable(failed));
-}
-
-void TMainForm::NewTask1Click()
-{
-    if (RefusedForUnreadableTaskFile(QStringLiteral("added to it")))
-        return;
-    SaveTicks();
-    const MonthLayout layout = MonthLayout::Of(DisplayedMonth);
-    const DayNumber start = layout.firstDay + layout.DayOfCell(SelectedCell) - 1;
-    {
-        TNewTaskForm dialog(this);
-        dialog.SetDates(start, start + 365);
-        dialog.exec();
-    }
-    ShowMonth(DisplayedMonth);
 }
 
 bool TMainForm::RefusedForUnreadableTaskFile(const QString& refused)

@@ -1,4 +1,5 @@
-// The File menu's calendar commands of the main window: New, Open and Delete calendar.
+#include "ui/calendars/CalendarCommands.h"
+
 #include "core/calendars/CalendarFiles.h"
 #include "core/calendars/CalendarList.h"
 #include "core/calendars/NamesFile.h"
@@ -7,9 +8,9 @@
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
-#include "ui/app/MainUnit.h"
 #include "ui/calendars/NewCalenderUnit.h"
 #include "ui/calendars/OpenCalenderUnit.h"
+#include "ui/month/OpenCalendar.h"
 
 namespace tallowin {
 
@@ -56,42 +57,42 @@ namespace {
     }
 } // namespace
 
-void TMainForm::NewCalender1Click()
+void NewCalendar(OpenCalendar& calendar)
 {
-    TNewCalForm dialog(this, CalendarNames);
-    if (SaveCalendar() && dialog.FormShow() && dialog.exec() == QDialog::Accepted)
-        SwitchCalendar();
+    TNewCalForm dialog(calendar.Window(), calendar.CalendarNames());
+    if (calendar.SaveCalendar() && dialog.FormShow() && dialog.exec() == QDialog::Accepted)
+        calendar.SwitchCalendar();
 }
 
-void TMainForm::OpenCalender1Click()
+void OpenAnotherCalendar(OpenCalendar& calendar)
 {
-    TOpenCalForm dialog(this);
-    if (SaveCalendar() && dialog.FormShow() && dialog.exec() == QDialog::Accepted)
-        SwitchCalendar();
+    TOpenCalForm dialog(calendar.Window());
+    if (calendar.SaveCalendar() && dialog.FormShow() && dialog.exec() == QDialog::Accepted)
+        calendar.SwitchCalendar();
 }
 
-void TMainForm::DeleteCalender1Click()
+void DeleteCurrentCalendar(OpenCalendar& calendar)
 {
-    WarnOfCaseVariant(this, CurrentCalendar);
-    if (ShowMessageBox(this,
+    WarnOfCaseVariant(calendar.Window(), CurrentCalendar);
+    if (ShowMessageBox(calendar.Window(),
             QStringLiteral("Are you sure you want to delete the current Calendar?\n")
                 + Shown(CurrentCalendar),
             QStringLiteral("Delete"), MessageIcon::None, MessageButtons::YesNo)
         != MessageResult::Yes)
         return;
     // The names file first: when it cannot be changed, nothing is deleted.
-    if (!Unlist(CurrentCalendar, CalendarNames))
+    if (!Unlist(CurrentCalendar, calendar.CalendarNames()))
         return;
     DeleteCalendarFiles(ProgramFolder / "Data", CurrentCalendar);
-    ticks_.Forget(CurrentCalendar); // no tick kept in memory brings a file of it back
+    calendar.ForgetTicks(CurrentCalendar); // no tick kept in memory brings a file of it back
     if (const std::optional<std::string> setting
         = DefaultSettingAfterDeleting(ReadDefaultCalendarSetting(), CurrentCalendar))
         WriteSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue, Shown(*setting));
-    TOpenCalForm dialog(this);
+    TOpenCalForm dialog(calendar.Window());
     // Also when the names file cannot be read: the deleted calendar's tasks must not stay.
     if (!dialog.FormShow() || dialog.exec() != QDialog::Accepted)
         CurrentCalendar = std::string(DefaultCalendarName);
-    SwitchCalendar();
+    calendar.SwitchCalendar();
 }
 
 } // namespace tallowin

@@ -5,12 +5,13 @@
 #include "platform/MessageBox.h"
 #include "platform/Printing.h"
 #include "platform/rtf/RtfFile.h"
-#include "ui/app/MainUnit.h"
 #include "ui/memo/MemoEdit.h"
 #include "ui/memo/MemoToolbar.h"
 #include "ui/month/CheckListBox.h"
 #include "ui/month/MonthGrid.h"
+#include "ui/month/OpenCalendar.h"
 #include "ui/tasks/DialogParts.h"
+#include "ui/tasks/TaskCommands.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -67,11 +68,11 @@ namespace {
     };
 } // namespace
 
-TDayForm::TDayForm(TMainForm* owner)
-    : QDialog(owner,
+TDayForm::TDayForm(OpenCalendar& calendar)
+    : QDialog(calendar.Window(),
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
-    , main_(owner)
+    , calendar_(calendar)
 {
     setObjectName(QStringLiteral("DayForm"));
     setWindowTitle(QStringLiteral("Day Form"));
@@ -230,7 +231,7 @@ void TDayForm::DayListBoxClick()
         // and is gone before any message about the memo.
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         QGuiApplication::sync(); // shown now, not when the event loop next runs
-        const RtfReadResult loaded = LoadRtfFile(DataPath(std::to_string(id)), *Memo1->document());
+        const RtfReadResult loaded = LoadRtfFile(MemoPath(id), *Memo1->document());
         QGuiApplication::restoreOverrideCursor();
         if (!loaded) {
             // Nothing of the task is shown, so nothing may be written over its file.
@@ -243,7 +244,7 @@ void TDayForm::DayListBoxClick()
             // then, where the user is looking, rather than at a corner of the screen.
             QWidget* owner = windowHandle() && windowHandle()->isVisible()
                 ? static_cast<QWidget*>(this)
-                : main_;
+                : calendar_.Window();
             ShowMessageBox(owner, loaded.message, QStringLiteral("Tallowin"), MessageIcon::Stop);
             return;
         }
@@ -291,15 +292,14 @@ TDayForm::MemoSave TDayForm::SaveMemo()
     const cTask* task = id ? FindTask(*id) : nullptr;
     if (!task)
         return MemoSave::NoTask;
-    if (task->record.kind != static_cast<std::int8_t>(OccurrenceKind::Once)
+    if (IsRecurring(task->record)
         && ShowMessageBox(this,
                QStringLiteral("This task is recurring, if you continue and save, all occurrances "
                               "of this task will be modified.\n\nDo you want to continue?"),
                QStringLiteral("Warning"), MessageIcon::Information, MessageButtons::OkCancel)
             != MessageResult::Ok)
         return MemoSave::Cancelled;
-    if (const RtfSaveResult saved = SaveRtfFile(DataPath(std::to_string(*id)), *Memo1->document());
-        !saved) {
+    if (const RtfSaveResult saved = SaveRtfFile(MemoPath(*id), *Memo1->document()); !saved) {
         ShowMessageBox(this, saved.message + QStringLiteral("\n") + saved.detail,
             QStringLiteral("Tallowin"), MessageIcon::Stop);
         return MemoSave::Failed;
@@ -368,7 +368,7 @@ void TDayForm::NewTask1Click()
 {
     CopyIntoCell();
     // Saves the month's ticks, runs the New task dialog on this day and redraws the month.
-    main_->NewTask1Click();
+    AddTaskOnSelectedDay(calendar_);
     CopyFromCell();
     PriorityCB->clear();
 }

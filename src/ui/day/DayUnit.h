@@ -19,14 +19,14 @@ namespace tallowin {
 
 class CheckListBox;
 class MemoToolbar;
-class TMainForm;
+class OpenCalendar;
 
 class TDayForm final : public QDialog {
 public:
     static constexpr int ClientWidth = 761;
     static constexpr int ClientHeight = 522;
 
-    explicit TDayForm(TMainForm* owner);
+    explicit TDayForm(OpenCalendar& calendar);
     ~TDayForm() override;
 
     // The heading: the day as "dddd, mmmm dd, yyyy" in the user's locale.
@@ -73,7 +73,7 @@ private:
     void CopyFromCell();
     void FillPriorityBox();
 
-    TMainForm* main_;
+    OpenCalendar& calendar_;
     QLabel* Label1 = nullptr;
     CheckListBox* DayListBox = nullptr;
     QTextEdit* Memo1 = nullptr;

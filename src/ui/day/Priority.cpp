@@ -26,11 +26,16 @@ void TDayForm::PriorityCBChange(int chosen)
     std::vector<CheckListItem> items = DayListBox->Items();
     const std::int32_t targetId = items[static_cast<std::size_t>(chosen)].taskId;
     const CheckListItem moved = items[static_cast<std::size_t>(selected)];
+    // Beside the task that held the place: after it moving down, before it moving up. When
+    // TaskList cannot move so (both items are the same task: a file holding one id twice), the
+    // day's list stays as TaskList orders it and the box shows the selected item's place again.
+    if (!MoveTaskBeside(moved.taskId, targetId, chosen > selected)) {
+        FillPriorityBox();
+        return;
+    }
     items.erase(items.begin() + selected);
     items.insert(items.begin() + chosen, moved);
     DayListBox->Assign(std::move(items)); // leaves no item selected
-    // Beside the task that held the place: after it moving down, before it moving up.
-    MoveTaskBeside(moved.taskId, targetId, chosen > selected);
 }
 
 } // namespace tallowin

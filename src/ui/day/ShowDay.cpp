@@ -1,27 +1,22 @@
-// The commands that open the day window: "View Day", "View selected Task" and a double-click on
-// a day cell.
-#include "ui/app/MainUnit.h"
+#include "ui/day/ShowDay.h"
+
 #include "ui/day/DayUnit.h"
 #include "ui/month/MonthGrid.h"
-
-#include <QLabel>
+#include "ui/month/OpenCalendar.h"
 
 namespace tallowin {
 
-void TMainForm::ShowDay1Click()
+void ViewSelectedDay(OpenCalendar& calendar)
 {
-    const int day = DayCell[static_cast<std::size_t>(SelectedCell)].label->text().toInt();
+    const std::optional<DayNumber> day = SelectedDate();
+    if (!day)
+        return;
     {
-        TDayForm form(this);
-        form.SetDay(DayOf(DisplayedMonth) + day - 1);
+        TDayForm form(calendar);
+        form.SetDay(*day);
         form.exec();
     }
-    RedrawKeepingTicks();
-}
-
-void TMainForm::ViewselectedTask1Click()
-{
-    ShowDay1Click();
+    calendar.RedrawKeepingTicks();
 }
 
 } // namespace tallowin

@@ -1,23 +1,23 @@
-// The main window's Help menu: the user guide, the product page and the about box.
+#include "ui/info/HelpCommands.h"
+
 #include "platform/Shell.h"
-#include "ui/app/MainUnit.h"
 #include "ui/info/AboutUnit.h"
 #include "ui/info/Help.h"
 #include "ui/info/Links.h"
 
 namespace tallowin {
 
-void TMainForm::Help2Click()
+void OpenUserGuide()
 {
     OpenHelp();
 }
 
-void TMainForm::CheckforUpdate1Click()
+void OpenProductPage()
 {
     ShellOpen(ProductPageUrl());
 }
 
-void TMainForm::About1Click()
+void ShowAbout()
 {
     if (AboutForm)
         AboutForm->exec();

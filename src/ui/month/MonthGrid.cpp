@@ -15,6 +15,11 @@ namespace {
     }
 } // namespace
 
+std::optional<DayNumber> SelectedDate()
+{
+    return MonthLayout::Of(DisplayedMonth).DateOfCell(SelectedCell);
+}
+
 int SelectedItemIndex(int cell)
 {
     return ListOf(cell)->SelectedRow();

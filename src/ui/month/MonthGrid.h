@@ -33,6 +33,8 @@ extern std::array<DayCellControls, CellCount> DayCell;
 // The tint of today's cell and of the Today button.
 inline const QColor TodayColour(221, 238, 255);
 
+// The date of the selected cell in the displayed month; none when the cell shows no day.
+std::optional<DayNumber> SelectedDate();
 // The row of the selected item of a cell's list, or -1 when none is selected.
 int SelectedItemIndex(int cell);
 // The task id of the selected item of a cell's list, or none when none is selected.

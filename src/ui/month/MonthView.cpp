@@ -1,10 +1,9 @@
-// The month grid's part of the main window: the weekday header, the 37 day cells, drawing a
-// month, selection, the cells' pop-up menu, navigation and printing.
+#include "ui/month/MonthView.h"
+
 #include "core/store/Calenderclasses.h"
 #include "platform/MessageBox.h"
 #include "platform/Printing.h"
 #include "ui/app/ClickLabel.h"
-#include "ui/app/MainUnit.h"
 #include "ui/month/CellEvents.h"
 #include "ui/month/CheckListBox.h"
 #include "ui/month/ItemCache.h"
@@ -77,21 +76,34 @@ namespace {
     }
 } // namespace
 
-void TMainForm::createHeader()
+MonthView::MonthView(QWidget* client, Requests requests)
+    : QObject(client)
+    , client_(client)
+    , requests_(std::move(requests))
+    , items_(std::make_unique<ItemCache>())
+{
+    createHeader();
+    createDayCells();
+    createNavigation();
+}
+
+MonthView::~MonthView() = default;
+
+void MonthView::createHeader()
 {
     static const char* const names[] = { "SundayLabel", "MondayLabel", "TuesdayLabel",
         "WednesdayLabel", "ThursdayLabel", "FridayLabel", "SaturdayLabel" };
     static const char* const captions[]
         = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
     for (int column = 0; column < 7; ++column) {
-        auto* label = new QLabel(QLatin1String(captions[column]), client);
+        auto* label = new QLabel(QLatin1String(captions[column]), client_);
         label->setObjectName(QLatin1String(names[column]));
         label->setGeometry(CellPitchX * column, 24, 105, 20);
         label->setAlignment(Qt::AlignCenter);
         label->setFont(BoldFont(16));
         SetBackground(label, InactiveCaptionColour);
     }
-    MonthYearLabel = new QLabel(client);
+    MonthYearLabel = new QLabel(client_);
     MonthYearLabel->setObjectName(QStringLiteral("MonthYearLabel"));
     MonthYearLabel->setGeometry(0, 0, 729, 25);
     MonthYearLabel->setAlignment(Qt::AlignCenter);
@@ -100,27 +112,23 @@ void TMainForm::createHeader()
 
 // The design's families of 111 mouse-press and 37 exit handlers are CellMouseDown and
 // CheckListBoxExit, connected here once per cell with the cell's index.
-void TMainForm::createDayCells()
+void MonthView::createDayCells()
 {
     // A menu asked for from the keyboard comes without a mouse press: it is for the cell whose
     // list has the focus.
-    const CellHandlers handlers { [this](int cell) { CellMouseDown(cell); },
-        [this](int) { ShowDay1->trigger(); },
+    const CellHandlers handlers { [](int cell) { SelectedCell = cell; },
+        [this](int) { requests_.openDay(); },
         [this](int cell, QPoint at, bool fromKeyboard) {
-            if (PopupMenu1->isVisible())
-                return; // a platform that also turns the Menu key into a request
-            if (fromKeyboard)
-                SelectedCell = cell;
-            PopupMenu1->popup(at);
+            requests_.cellMenu(cell, at, fromKeyboard);
         } };
     // A burst of ticks in one pass of the event loop shares one write.
     tickSaveTimer_ = new QTimer(this);
     tickSaveTimer_->setSingleShot(true);
     tickSaveTimer_->setInterval(0);
-    connect(tickSaveTimer_, &QTimer::timeout, this, &TMainForm::SaveTicks);
+    connect(tickSaveTimer_, &QTimer::timeout, this, &MonthView::SaveTicks);
     for (int i = 0; i < CellCount; ++i) {
         const int column = i % 7;
-        auto* panel = new QFrame(client);
+        auto* panel = new QFrame(client_);
         panel->setObjectName(Name("Panel", i + 1));
         panel->setGeometry(
             CellPitchX * column, GridTop + CellPitchY * (i / 7), CellWidth, CellHeight);
@@ -137,8 +145,9 @@ void TMainForm::createDayCells()
             label->setPalette(red);
         }
 
-        auto* list = new CheckListBox([this, i] { CheckListBoxExit(i); }, panel);
-        list->SetOnClickCheck([this, i] { CheckListBoxClickCheck(i); });
+        // Leaving a list leaves it without a selected item; a burst of ticks shares one write.
+        auto* list = new CheckListBox([i] { ClearCellSelection(i); }, panel);
+        list->SetOnClickCheck([this] { tickSaveTimer_->start(); });
         list->setObjectName(Name("CheckListBox", i + 1));
         list->setGeometry(1, 16, 104, 81);
 
@@ -150,10 +159,10 @@ void TMainForm::createDayCells()
     }
 }
 
-void TMainForm::createNavigation()
+void MonthView::createNavigation()
 {
     auto arrowButton = [this](const char* name, const char* picture, int x, int width) {
-        auto* button = new QPushButton(client);
+        auto* button = new QPushButton(client_);
         button->setObjectName(QLatin1String(name));
         button->setGeometry(x, 0, width, 20);
         button->setIcon(QIcon(QLatin1String(picture)));
@@ -162,11 +171,11 @@ void TMainForm::createNavigation()
     };
     MonthPrevBT = arrowButton("MonthPrevBT", ":/pictures/arrow-left.png", 0, 57);
     MonthNextBT = arrowButton("MonthNextBT", ":/pictures/arrow-right.png", 672, 59);
-    connect(MonthPrevBT, &QPushButton::clicked, this, &TMainForm::MonthPrevBTClick);
-    connect(MonthNextBT, &QPushButton::clicked, this, &TMainForm::MonthNextBTClick);
+    connect(MonthPrevBT, &QPushButton::clicked, this, &MonthView::MonthPrevBTClick);
+    connect(MonthNextBT, &QPushButton::clicked, this, &MonthView::MonthNextBTClick);
 
     ToDay = new ClickLabel(
-        QStringLiteral("Today"), [this] { ToDayClick(); }, client);
+        QStringLiteral("Today"), [this] { ToDayClick(); }, client_);
     ToDay->setObjectName(QStringLiteral("ToDay"));
     ToDay->setGeometry(656, 583, 65, 42);
     ToDay->setCursor(Qt::PointingHandCursor);
@@ -174,17 +183,27 @@ void TMainForm::createNavigation()
     ToDay->setWordWrap(true);
     ToDay->setFont(BoldFont(16));
     ToDay->setAutoFillBackground(true);
+    QPalette todayPalette = ToDay->palette();
+    todayPalette.setColor(QPalette::Window, TodayColour);
+    ToDay->setPalette(todayPalette);
 }
 
-void TMainForm::FillDayCellTable()
+void MonthView::FillDayCellTable()
 {
     for (int i = 0; i < CellCount; ++i)
-        DayCell[static_cast<std::size_t>(i)] = { client->findChild<QFrame*>(Name("Panel", i + 1)),
-            client->findChild<QLabel*>(Name("Label", i + 1)),
-            client->findChild<CheckListBox*>(Name("CheckListBox", i + 1)) };
+        DayCell[static_cast<std::size_t>(i)] = { client_->findChild<QFrame*>(Name("Panel", i + 1)),
+            client_->findChild<QLabel*>(Name("Label", i + 1)),
+            client_->findChild<CheckListBox*>(Name("CheckListBox", i + 1)) };
 }
 
-void TMainForm::ShowMonth(DateTime value)
+void MonthView::ShowFirst(DateTime value)
+{
+    FillDayCellTable();
+    ShowMonth(value);
+    drawn_ = true;
+}
+
+void MonthView::ShowMonth(DateTime value)
 {
     const MonthLayout layout = MonthLayout::Of(value);
     // The month's name as it stands alone, not the form it takes in a date ("январь", not
@@ -194,7 +213,7 @@ void TMainForm::ShowMonth(DateTime value)
                                 .arg(layout.year, 4, 10, QLatin1Char('0')));
     const MonthCells cellTasks = EvaluateMonth(TaskList, value);
     const DayNumber today = Today();
-    client->setUpdatesEnabled(false);
+    client_->setUpdatesEnabled(false);
     for (int i = 0; i < CellCount; ++i) {
         const int day = layout.DayOfCell(i);
         const auto cell = static_cast<std::size_t>(i);
@@ -203,14 +222,14 @@ void TMainForm::ShowMonth(DateTime value)
     }
     GridLists lists;
     const std::optional<std::string> unreadable = ticks_.Show(lists, value);
-    client->setUpdatesEnabled(true);
+    client_->setUpdatesEnabled(true);
     if (unreadable)
         ReportUnreadableTicks(*unreadable);
 }
 
-void TMainForm::ReportUnreadableTicks(const std::string& reason)
+void MonthView::ReportUnreadableTicks(const std::string& reason)
 {
-    ShowMessageBox(this,
+    ShowMessageBox(client_->window(),
         QStringLiteral("The ticks of %1 could not be read:\n%2\n\n"
                        "The month shows without ticks. The file is left as it is, and no ticks "
                        "of this month are saved until the program is started again.")
@@ -218,48 +237,22 @@ void TMainForm::ReportUnreadableTicks(const std::string& reason)
         QStringLiteral("Tallowin"), MessageIcon::Warning);
 }
 
-void TMainForm::CellMouseDown(int cell)
-{
-    SelectedCell = cell;
-}
-
-void TMainForm::CheckListBoxExit(int cell)
-{
-    ClearCellSelection(cell);
-}
-
-void TMainForm::CheckListBoxClickCheck(int)
-{
-    tickSaveTimer_->start();
-}
-
-void TMainForm::PopupMenu1Popup()
-{
-    // A hidden cell has no day of the month shown: nothing may act on it.
-    const bool dayShown = !DayCell[static_cast<std::size_t>(SelectedCell)].panel->isHidden();
-    const bool taskSelected = dayShown && SelectedItemIndex(SelectedCell) != -1;
-    for (QAction* item : { NewTask1, ShowDay1 })
-        item->setEnabled(dayShown);
-    for (QAction* item : { ViewselectedTask1, ModifySelected1, DeleteSelected1 })
-        item->setEnabled(taskSelected);
-}
-
-void TMainForm::MonthPrevBTClick()
+void MonthView::MonthPrevBTClick()
 {
     GoToMonth(Shifted(DisplayedMonth, -1));
 }
 
-void TMainForm::MonthNextBTClick()
+void MonthView::MonthNextBTClick()
 {
     GoToMonth(Shifted(DisplayedMonth, +1));
 }
 
-void TMainForm::ToDayClick()
+void MonthView::ToDayClick()
 {
     GoToMonth(Shifted(MakeDateTime(Today()), 0));
 }
 
-void TMainForm::GoToMonth(std::optional<DateTime> target)
+void MonthView::GoToMonth(std::optional<DateTime> target)
 {
     if (!target)
         return;
@@ -268,10 +261,10 @@ void TMainForm::GoToMonth(std::optional<DateTime> target)
     ShowMonth(DisplayedMonth);
 }
 
-void TMainForm::SaveTicks()
+void MonthView::SaveTicks()
 {
     tickSaveTimer_->stop();
-    if (!gridDrawn_ || closed_)
+    if (!drawn_ || closed_)
         return;
     const std::vector<std::string> failures = ticks_.Store(GridLists(), DisplayedMonth);
     if (failures.empty())
@@ -279,7 +272,7 @@ void TMainForm::SaveTicks()
     QStringList reasons;
     for (const std::string& failed : failures)
         reasons << QString::fromStdString(failed);
-    ShowMessageBox(this,
+    ShowMessageBox(client_->window(),
         QStringLiteral("Ticks could not be saved:\n%1\n\n"
                        "They are kept while Tallowin runs and saved at the next chance: when "
                        "ticks change, when the month changes and when Tallowin closes.")
@@ -287,9 +280,22 @@ void TMainForm::SaveTicks()
         QStringLiteral("Tallowin"), MessageIcon::Stop);
 }
 
-void TMainForm::Print1Click()
+std::vector<std::string> MonthView::SaveTicksForClosing()
 {
-    PrintOnDefaultPrinter(this, *client, windowTitle());
+    tickSaveTimer_->stop();
+    if (drawn_)
+        ticks_.Store(GridLists(), DisplayedMonth);
+    return ticks_.Flush();
+}
+
+void MonthView::CancelPendingSave()
+{
+    tickSaveTimer_->stop();
+}
+
+void MonthView::Print1Click(const QString& title)
+{
+    PrintOnDefaultPrinter(client_->window(), *client_, title);
 }
 
 } // namespace tallowin

@@ -1,9 +1,10 @@
-// Deleting the selected task of the month grid: every occurrence, its memo file and its record.
+#include "ui/month/TaskDeletion.h"
+
 #include "core/store/Calenderclasses.h"
 #include "core/workspace/Workspace.h"
 #include "platform/MessageBox.h"
-#include "ui/app/MainUnit.h"
 #include "ui/month/MonthGrid.h"
+#include "ui/month/OpenCalendar.h"
 
 #include <string>
 
@@ -19,15 +20,15 @@ namespace {
     }
 } // namespace
 
-void TMainForm::DeleteSelected1Click()
+void DeleteSelectedTask(OpenCalendar& calendar)
 {
     const std::optional<std::int32_t> id = SelectedTaskId(SelectedCell);
     if (!id)
         return;
     if (cTask* task = FindTask(*id)) {
-        if (RefusedForUnreadableTaskFile(QStringLiteral("deleted")))
+        if (calendar.RefusedForUnreadableTaskFile(QStringLiteral("deleted")))
             return;
-        if (ShowMessageBox(this, DeleteQuestion(*task), QStringLiteral("Delete"),
+        if (ShowMessageBox(calendar.Window(), DeleteQuestion(*task), QStringLiteral("Delete"),
                 MessageIcon::Question, MessageButtons::YesNo)
             != MessageResult::Yes)
             return;
@@ -35,16 +36,16 @@ void TMainForm::DeleteSelected1Click()
         RemoveTask(task);
         // The memo goes only once the task is gone from the file: a task that stays there,
         // should the program be closed before a write succeeds, keeps its memo.
-        if (WriteTaskFile())
+        if (calendar.WriteTaskFile())
             if (const FileResult removed = RemoveFileIfPresent(memo); !removed)
-                ShowMessageBox(this,
+                ShowMessageBox(calendar.Window(),
                     QStringLiteral("The task is deleted, but its memo could not be:\n%1\n\n"
                                    "Delete that file by hand; a later task given the same number "
                                    "would show it as its own memo.")
                         .arg(QString::fromStdString(removed.error)),
                     QStringLiteral("Delete"), MessageIcon::Warning);
     }
-    RedrawKeepingTicks();
+    calendar.RedrawKeepingTicks();
 }
 
 } // namespace tallowin

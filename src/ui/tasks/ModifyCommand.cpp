@@ -1,32 +1,33 @@
 // The Modify Selected command of the cells' pop-up menu.
 #include "core/store/Calenderclasses.h"
 #include "platform/MessageBox.h"
-#include "ui/app/MainUnit.h"
 #include "ui/month/MonthGrid.h"
+#include "ui/month/OpenCalendar.h"
 #include "ui/tasks/ModifyUnit.h"
+#include "ui/tasks/TaskCommands.h"
 
 namespace tallowin {
 
-void TMainForm::ModifySelected1Click()
+void ModifySelectedTask(OpenCalendar& calendar)
 {
     const std::optional<std::int32_t> id = SelectedTaskId(SelectedCell);
     cTask* task = id ? FindTask(*id) : nullptr;
-    if (!task || RefusedForUnreadableTaskFile(QStringLiteral("changed")))
+    if (!task || calendar.RefusedForUnreadableTaskFile(QStringLiteral("changed")))
         return;
     if (IsRecurring(task->record)
-        && ShowMessageBox(this,
+        && ShowMessageBox(calendar.Window(),
                QStringLiteral("This is a reoccurring task, if you continue\nall occurrences will "
                               "be modified.\n\nModify all occurrences of this task?"),
                QStringLiteral("Modify"), MessageIcon::Question, MessageButtons::YesNo)
             != MessageResult::Yes)
         return;
     {
-        TModifyForm dialog(this);
+        TModifyForm dialog(calendar.Window());
         dialog.EditTask(task);
     }
     // Saved or not, as the dialog was closed: the file follows the list.
-    WriteTaskFile();
-    RedrawKeepingTicks();
+    calendar.WriteTaskFile();
+    calendar.RedrawKeepingTicks();
 }
 
 } // namespace tallowin

@@ -10,6 +10,7 @@
 #include "ui/app/SplashUnit.h"
 #include "ui/month/CheckListBox.h"
 #include "ui/month/MonthGrid.h"
+#include "ui/month/MonthView.h"
 
 #include <QApplication>
 #include <QFile>
@@ -50,7 +51,7 @@ void UseCalendarOf(int count)
         for (const DayCellControls& cell : DayCell)
             if (cell.list->Count() > 0)
                 cell.list->SetChecked(0, true);
-        form->MonthNextBTClick();
+        form->Month().MonthNextBTClick();
     }
     DisplayedMonth = Month;
     form->ShowMonth(DisplayedMonth);
@@ -76,7 +77,7 @@ void BM_NavigateAndPaint(benchmark::State& state)
     UseCalendarOf(static_cast<int>(state.range(0)));
     bool forward = true;
     for (auto _ : state) {
-        forward ? form->MonthNextBTClick() : form->MonthPrevBTClick();
+        forward ? form->Month().MonthNextBTClick() : form->Month().MonthPrevBTClick();
         forward = !forward;
         QApplication::processEvents();
         form->repaint();

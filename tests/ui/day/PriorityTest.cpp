@@ -84,6 +84,26 @@ namespace {
         EXPECT_TRUE(Items(CellOf(16))[2].startsWith(QStringLiteral("Task X")));
     }
 
+    TEST_F(PriorityTest, ShouldLeaveTheDayAsItIsWhenTaskListCannotMoveTheTask)
+    {
+        // A task file holding one id twice: both items are the first task of that id, which
+        // cannot be moved beside itself.
+        WriteTaskFile({ EveryDayTask("Task A", IdA), EveryDayTask("Task D", IdA),
+            EveryDayTask("Task C", IdC) });
+        WriteMemo(IdA, "memo");
+        WriteMemo(IdC, "memo");
+        OpenForm();
+        ShowMonthOf(2008, 1);
+        OnSelectedTask(15, 1, [](TDayForm& form) {
+            ChoosePriority(form, 1);
+            EXPECT_EQ(DayItems(form), (QStringList { "Task A", "Task D", "Task C" }));
+            EXPECT_EQ(DayList(form)->SelectedRow(), 1);
+            EXPECT_EQ(In<QComboBox>(form, "PriorityCB")->currentIndex(), 1);
+        });
+        EXPECT_EQ(TaskListIds(), (std::vector<std::int32_t> { IdA, IdA, IdC }));
+        EXPECT_TRUE(Items(CellOf(20))[1].startsWith(QStringLiteral("Task D")));
+    }
+
     TEST_F(PriorityTest, ShouldKeepTheOrderAfterARestart)
     {
         OpenWithABC();

@@ -1,0 +1,88 @@
+// The month grid of the main window: the month's name, the weekday header, the 37 day cells,
+// the month arrows and Today, drawing a month with its ticks, saving ticks and printing.
+#pragma once
+
+#include "core/month/TickBook.h"
+#include "core/store/Dates.h"
+
+#include <QObject>
+#include <QPoint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace tallowin {
+
+class ItemCache;
+
+class MonthView final : public QObject {
+public:
+    // What the grid asks of the window around it: a double-click on a day cell opens that day;
+    // the cells' menu is asked for at a point on the screen, by the mouse or from the keyboard
+    // (then for the cell whose list has the focus, with no mouse press before it).
+    struct Requests {
+        std::function<void()> openDay;
+        std::function<void(int cell, QPoint at, bool fromKeyboard)> cellMenu;
+    };
+
+    // Builds the grid's controls as children of `client`.
+    MonthView(QWidget* client, Requests requests);
+    ~MonthView() override;
+
+    // The first drawing, once the window is shown: fills the table of day cells that the
+    // commands share, then shows the month holding `value`.
+    void ShowFirst(DateTime value);
+    // Empties and refills the 37 lists for the month holding `value`, then restores its ticks.
+    void ShowMonth(DateTime value);
+    // Writes the shown month's ticks if they changed, and those kept from failed writes;
+    // a failure is told once.
+    void SaveTicks();
+    // The closing path's writes of ticks: the shown month's, then every month kept. Returns
+    // every failure.
+    std::vector<std::string> SaveTicksForClosing();
+    // Drops a tick write that waits for the event loop.
+    void CancelPendingSave();
+    // After the closing path has saved: nothing more is written.
+    void Close() { closed_ = true; }
+    // Whether a month has been drawn, so that the cells hold ticks to save.
+    bool Drawn() const { return drawn_; }
+
+    // The ticks of the open calendar's months, kept while the program runs.
+    TickBook& Ticks() { return ticks_; }
+
+    void MonthPrevBTClick();
+    void MonthNextBTClick();
+    void ToDayClick();
+    void Print1Click(const QString& title);
+
+private:
+    void createHeader();
+    void createDayCells();
+    void createNavigation();
+    void FillDayCellTable();
+    // Stores the shown month's ticks, then shows `target`; with no target (beyond the first
+    // or last month) nothing happens. Ticks that cannot be written stay in memory.
+    void GoToMonth(std::optional<DateTime> target);
+    void ReportUnreadableTicks(const std::string& reason);
+
+    QWidget* client_;
+    Requests requests_;
+    QLabel* MonthYearLabel = nullptr;
+    QPushButton* MonthPrevBT = nullptr;
+    QPushButton* MonthNextBT = nullptr;
+    QLabel* ToDay = nullptr;
+    QTimer* tickSaveTimer_ = nullptr;
+    std::unique_ptr<ItemCache> items_;
+    TickBook ticks_;
+    bool drawn_ = false;
+    bool closed_ = false; // the closing path has saved; nothing more is written
+};
+
+} // namespace tallowin

@@ -1,0 +1,50 @@
+// The calendar open in the main window, as the user's commands see it: what a command may ask
+// of the window that shows the calendar, and nothing of how the window is built. Each command
+// lives in the folder of its feature and works through this alone.
+#pragma once
+
+#include "core/calendars/NamesFile.h"
+#include "core/store/Dates.h"
+
+#include <QString>
+#include <string>
+
+class QWidget;
+
+namespace tallowin {
+
+class OpenCalendar {
+public:
+    // The window that owns the command's dialogs and message boxes.
+    virtual QWidget* Window() = 0;
+
+    // Empties and refills the month grid for the month holding `value`, with its ticks.
+    virtual void ShowMonth(DateTime value) = 0;
+    // Writes the shown month's ticks if they changed; a failure is told once and the ticks
+    // stay in memory.
+    virtual void SaveTicks() = 0;
+    // Saves the month's ticks and redraws it; ticks that could not be saved stay on screen.
+    virtual void RedrawKeepingTicks() = 0;
+
+    // A command that would rewrite the task file of a calendar whose file could not be read
+    // tells the user it cannot run; true then. `refused` says what cannot be done to a task.
+    virtual bool RefusedForUnreadableTaskFile(const QString& refused) = 0;
+    // Rewrites the task file from TaskList; a failure is told, the tasks stay in memory.
+    // Returns whether the file holds TaskList now.
+    virtual bool WriteTaskFile() = 0;
+
+    // Before another calendar opens: writes the open one's ticks and task file; false, after
+    // telling the user, when that failed.
+    virtual bool SaveCalendar() = 0;
+    // Loads and shows CurrentCalendar, just chosen, in the displayed month.
+    virtual void SwitchCalendar() = 0;
+    // Drops the ticks kept in memory for a calendar whose files are gone.
+    virtual void ForgetTicks(const std::string& calendar) = 0;
+    // The calendar names while a calendar command works with them, loaded afresh by each.
+    virtual NameList& CalendarNames() = 0;
+
+protected:
+    ~OpenCalendar() = default;
+};
+
+} // namespace tallowin
