@@ -117,7 +117,7 @@ void TDayForm::createMenus()
 
 void TDayForm::createLists()
 {
-    QWidget* client = findChild<QWidget*>(QStringLiteral("Client"));
+    auto* client = findChild<QWidget*>(QStringLiteral("Client"));
     Label1 = AddLabel("Label1", QString(), QRect(0, 8, ClientWidth, 20), client);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(WindowFont(16, true));
@@ -151,7 +151,7 @@ void TDayForm::createLists()
 
 void TDayForm::createMemo()
 {
-    QWidget* client = findChild<QWidget*>(QStringLiteral("Client"));
+    auto* client = findChild<QWidget*>(QStringLiteral("Client"));
     AddLabel("Label3", QStringLiteral("Memo"), QRect(MemoLeft, ListTop - 16, 100, 14), client);
     Memo1 = CreateMemo(client);
     Memo1->setGeometry(MemoLeft, ListTop, 481, ListHeight);
@@ -171,7 +171,7 @@ void TDayForm::createMemo()
 
 void TDayForm::createButtons()
 {
-    QWidget* client = findChild<QWidget*>(QStringLiteral("Client"));
+    auto* client = findChild<QWidget*>(QStringLiteral("Client"));
     const int top = ClientHeight - 27; // under the formatting bar
     EditBT = AddDialogButton("EditBT", QStringLiteral("&Edit"), QPoint(512, top), client);
     SaveBT = AddDialogButton("SaveBT", QStringLiteral("Save"), QPoint(595, top), client);

@@ -46,7 +46,7 @@ int GridLists::ItemCount(int cell) const
 std::string GridLists::Text(int cell, int item) const
 {
     const QByteArray& bytes = ListOf(cell)->Item(item).bytes;
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return { bytes.constData(), static_cast<std::size_t>(bytes.size()) };
 }
 
 std::int32_t GridLists::TaskId(int cell, int item) const
