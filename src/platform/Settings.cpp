@@ -2,9 +2,14 @@
 
 #include "core/text/Ansi.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace tallowin {
 
@@ -29,6 +34,21 @@ namespace {
         return std::make_unique<QSettings>(
             QSettings::NativeFormat, QSettings::UserScope, scope.organisation, scope.application);
     }
+
+    // QSettings tells only that the file could not be written; opening it as QSettings does
+    // tells why: its folder is a file, the file is a folder or cannot be changed, and so on.
+    QString WhyNotWritten(const QSettings& settings)
+    {
+        if (settings.status() == QSettings::FormatError)
+            return QStringLiteral("its content is not in the settings format");
+        const QByteArray file = QFile::encodeName(settings.fileName());
+        const int fd = ::open(file.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        else if (errno != ENOENT)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        return QStringLiteral("it cannot be written");
+    }
 } // namespace
 
 bool SettingExists(RootKey root, const QString& keyPath, const QString& valueName)
@@ -41,12 +61,15 @@ QString ReadSetting(RootKey root, const QString& keyPath, const QString& valueNa
     return Open(root, keyPath)->value(valueName).toString();
 }
 
-void WriteSetting(
+SettingWritten WriteSetting(
     RootKey root, const QString& keyPath, const QString& valueName, const QString& value)
 {
     const auto settings = Open(root, keyPath);
     settings->setValue(valueName, value);
     settings->sync();
+    if (settings->status() == QSettings::NoError)
+        return {};
+    return { false, settings->fileName(), WhyNotWritten(*settings) };
 }
 
 std::optional<std::string> ReadDefaultCalendarSetting()

@@ -18,7 +18,16 @@ inline const QString DefaultCalendarValue = QStringLiteral("DefaultCalendar");
 bool SettingExists(RootKey root, const QString& keyPath, const QString& valueName);
 // The value's text; empty when the key or the value is missing.
 QString ReadSetting(RootKey root, const QString& keyPath, const QString& valueName);
-void WriteSetting(
+
+// Whether a setting was written; where not, the settings file and why.
+struct [[nodiscard]] SettingWritten {
+    bool ok = true;
+    QString file; // the settings file, as QSettings names it
+    QString reason; // the system's text, or what QSettings found wrong with the file
+    explicit operator bool() const { return ok; }
+};
+// Sets the value and writes the settings file at once.
+SettingWritten WriteSetting(
     RootKey root, const QString& keyPath, const QString& valueName, const QString& value);
 
 // The "DefaultCalendar" setting as Windows-1252 bytes: none when absent; a value the code

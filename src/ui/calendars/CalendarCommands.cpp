@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "ui/calendars/CalendarDialogParts.h"
 #include "ui/calendars/NewCalenderUnit.h"
 #include "ui/calendars/OpenCalenderUnit.h"
 #include "ui/month/OpenCalendar.h"
@@ -87,7 +88,7 @@ void DeleteCurrentCalendar(OpenCalendar& calendar)
     calendar.ForgetTicks(CurrentCalendar); // no tick kept in memory brings a file of it back
     if (const std::optional<std::string> setting
         = DefaultSettingAfterDeleting(ReadDefaultCalendarSetting(), CurrentCalendar))
-        WriteSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue, Shown(*setting));
+        SetDefaultCalendar(calendar.Window(), Shown(*setting));
     TOpenCalForm dialog(calendar.Window());
     // Also when the names file cannot be read: the deleted calendar's tasks must not stay.
     if (!dialog.FormShow() || dialog.exec() != QDialog::Accepted)

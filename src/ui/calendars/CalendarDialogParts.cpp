@@ -1,5 +1,8 @@
 #include "ui/calendars/CalendarDialogParts.h"
 
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 
@@ -28,6 +31,18 @@ QPushButton* AddDialogButton(
     button->setGeometry(where);
     button->setAutoDefault(false);
     return button;
+}
+
+void SetDefaultCalendar(QWidget* owner, const QString& calendar)
+{
+    const SettingWritten written
+        = WriteSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue, calendar);
+    if (!written)
+        ShowMessageBox(owner,
+            QStringLiteral("\"%1\" could not be made the calendar that opens at start.\n"
+                           "Cannot write file %2: %3")
+                .arg(calendar, written.file, written.reason),
+            QStringLiteral("Warning"), MessageIcon::Warning);
 }
 
 } // namespace tallowin

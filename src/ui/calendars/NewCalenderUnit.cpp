@@ -4,7 +4,6 @@
 #include "core/workspace/Workspace.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
-#include "platform/Settings.h"
 #include "ui/calendars/CalendarDialogParts.h"
 #include "ui/tasks/DialogParts.h"
 
@@ -96,8 +95,7 @@ void TNewCalForm::OKBTClick()
     }
     CurrentCalendar = checked.name;
     if (DefaultCK->isChecked())
-        WriteSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue,
-            QString::fromStdString(checked.trimmed));
+        SetDefaultCalendar(this, QString::fromStdString(checked.trimmed));
     accept();
 }
 

@@ -4,7 +4,6 @@
 #include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
 #include "platform/Application.h"
-#include "platform/Settings.h"
 #include "ui/calendars/CalendarDialogParts.h"
 #include "ui/tasks/DialogParts.h"
 
@@ -94,8 +93,7 @@ void TOpenCalForm::OKBTClick()
         return;
     CurrentCalendar = selected.front()->data(StoredNameRole).toByteArray().toStdString();
     if (DefaultCK->isChecked())
-        WriteSetting(
-            RootKey::CurrentUser, SettingsKey, DefaultCalendarValue, selected.front()->text());
+        SetDefaultCalendar(this, selected.front()->text());
     accept();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/support/Controls.h"
 #include "ui/support/MainFormFixture.h"
 #include "ui/support/ModalDriver.h"
+#include "ui/support/SettingsLocation.h"
 #include "ui/tasks/TaskDialogSupport.h"
 
 #include <QAction>
@@ -40,6 +41,37 @@ protected:
         if (!SettingExists(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue))
             return std::nullopt;
         return ReadSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue);
+    }
+    // The warning that `calendar` could not be made the one that opens at start.
+    static QString NotMadeDefault(
+        const QString& calendar, const std::filesystem::path& settings, const QString& reason)
+    {
+        return QStringLiteral("\"%1\" could not be made the calendar that opens at start.\n"
+                              "Cannot write file %2: %3")
+            .arg(calendar, QString::fromStdString(settings.string()), reason);
+    }
+    // Runs a calendar command whose dialog, after `choose`, makes `calendar` the default one
+    // with the settings kept below a regular file, where they cannot be written; expects the
+    // warning over the dialog.
+    template <typename Dialog>
+    void MakeDefaultWhereSettingsCannotBeWritten(
+        const char* menuItem, const QString& calendar, std::function<void(Dialog&)> choose)
+    {
+        WriteBytes(Folder() / "blocker", { 'x' });
+        const SettingsLocation settings(Folder() / "blocker" / "config");
+        BoxRecorder boxes;
+        RunCommand<Dialog>(menuItem, [&](Dialog& dialog) {
+            choose(dialog);
+            CheckDefault(dialog);
+            ClickOk(dialog);
+            ASSERT_EQ(boxes.boxes.size(), 1U);
+            EXPECT_EQ(boxes.boxes[0].owner, &dialog);
+        });
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        EXPECT_EQ(boxes.boxes[0].text,
+            NotMadeDefault(calendar, settings.File(), QStringLiteral("Not a directory")));
+        EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("Warning"));
+        EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Warning);
     }
     // The files of Data whose names begin with `prefix`, sorted.
     std::vector<std::string> FilesOf(const std::string& prefix) const

@@ -1,6 +1,7 @@
 // File > Delete Calendar: the confirmation, exactly the calendar's files deleted, the default
 // setting reset on an exact match, the names line removed (but never "Default"'s), and the next
 // calendar chosen in the Open dialog or "Default".
+#include "support/ImmutableFile.h"
 #include "ui/calendars/CalendarTestSupport.h"
 
 namespace tallowin::testing {
@@ -138,6 +139,30 @@ namespace {
             ASSERT_TRUE(CloseForm());
             form.reset();
         }
+    }
+
+    TEST_F(DeleteWorkTest, ShouldSayWhenTheDefaultCannotBeResetAndCompleteTheDeletion)
+    {
+        OpenWork();
+        const std::filesystem::path settings = Folder() / "config" / "Orvane" / "Tallowin.conf";
+        std::filesystem::create_directories(settings.parent_path());
+        WriteBytes(settings, { '[', 'G', 'e', 'n', 'e', 'r', 'a', 'l', ']', '\n' });
+        const SettingsLocation location(Folder() / "config");
+        SetDefaultCalendarSetting(QStringLiteral("Work"));
+        ImmutableFile unchangeable(settings);
+        if (!unchangeable.Set())
+            GTEST_SKIP() << "this file system cannot make a file immutable";
+        BoxRecorder boxes({ MessageResult::Yes });
+        RunCommand<TOpenCalForm>("DeleteCalender1", [](TOpenCalForm& dialog) { dialog.close(); });
+
+        ASSERT_EQ(boxes.boxes.size(), 2U);
+        EXPECT_EQ(boxes.boxes[1].text,
+            NotMadeDefault("Default", settings, QStringLiteral("Operation not permitted")));
+        EXPECT_EQ(boxes.boxes[1].owner, form.get());
+        for (const std::string& name : WorkFiles)
+            EXPECT_FALSE(std::filesystem::exists(DataFile(name))) << name;
+        EXPECT_EQ(Names(), "Default\r\nWorkshop\r\nWork-Home\r\n");
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Default"));
     }
 
     TEST_F(DeleteWorkTest, ShouldCompleteWhenTheCalendarIsNotListed)

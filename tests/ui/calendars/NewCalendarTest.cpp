@@ -153,6 +153,19 @@ namespace {
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Projects")) << "the next start";
     }
 
+    TEST_F(NewCalendarTest, ShouldCreateTheCalendarAndSayWhenItCannotBeMadeTheDefault)
+    {
+        WriteNames("Default\r\n");
+        OpenForm();
+        MakeDefaultWhereSettingsCannotBeWritten<TNewCalForm>(
+            "NewCalender1", QStringLiteral("Caf\u00E9s"), [](TNewCalForm& dialog) {
+                In<QLineEdit>(dialog, "NameEB")->setText(QStringLiteral(" Caf\u00E9s "));
+            });
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Caf\u00E9s"));
+        EXPECT_EQ(Names(), "Default\r\nCaf\xE9s\r\n");
+        EXPECT_EQ(DefaultSetting(), std::nullopt);
+    }
+
     TEST_F(NewCalendarTest, ShouldLeaveTheSettingAloneWhenNotAskedAndRewriteTheNamesOnCancel)
     {
         WriteNames("Default\r\n\r\nWork"); // a blank line, and no end on the last one

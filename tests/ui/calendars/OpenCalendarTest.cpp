@@ -77,6 +77,19 @@ namespace {
         EXPECT_TRUE(List(Cell3rdSeptember2007)->IsChecked(1)) << "the ticks of the opened calendar";
     }
 
+    TEST_F(OpenCalendarTest, ShouldOpenTheCalendarAndSayWhenItCannotBeMadeTheDefault)
+    {
+        WriteNames("Default\r\nWork\r\n");
+        WriteTaskFile({ EveryDayTask("Invoice", 8) }, "Work");
+        OpenForm();
+        ShowMonthOf(2007, 9);
+        MakeDefaultWhereSettingsCannotBeWritten<TOpenCalForm>("OpenCalender1",
+            QStringLiteral("Work"), [](TOpenCalForm& dialog) { ClickName(dialog, "Work"); });
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Work"));
+        EXPECT_EQ(NamesOn(Cell3rdSeptember2007), QStringList({ "Invoice" }));
+        EXPECT_EQ(DefaultSetting(), std::nullopt);
+    }
+
     TEST_F(OpenCalendarTest, ShouldReadTheOpenCalendarAgainWhenChosenAndChangeNothingOnCancel)
     {
         WriteNames("Default\r\nWork\r\n");

@@ -66,7 +66,7 @@ void MainFormTest::WriteTaskFile(const std::vector<TaskRecord>& tasks, const std
 
 void MainFormTest::SetDefaultCalendarSetting(const QString& value)
 {
-    WriteSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue, value);
+    ASSERT_TRUE(WriteSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue, value));
 }
 
 TMainForm& MainFormTest::OpenForm()
