@@ -2,12 +2,14 @@
 #include "core/calendars/CalendarFiles.h"
 #include "core/calendars/NamesFile.h"
 #include "core/workspace/Workspace.h"
+#include "support/ImmutableFile.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace tallowin;
+using tallowin::testing::ImmutableFile;
 using tallowin::testing::ReadBytes;
 using tallowin::testing::TempFolder;
 using tallowin::testing::WriteBytes;
@@ -261,9 +263,10 @@ TEST(CalendarFiles, DeletingTouchesNothingButTheCalendarsRegularFiles)
     std::filesystem::create_symlink(folder / "Work-2", data / "Work-2"); // a link
     ASSERT_EQ(::mkfifo((data / "Work-3").c_str(), 0600), 0);
 
-    const std::vector<std::filesystem::path> deleted = DeleteCalendarFiles(data, "Work");
+    const CalendarFilesDeleted deleted = DeleteCalendarFiles(data, "Work");
 
-    EXPECT_EQ(deleted.size(), own.size());
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(deleted.deleted.size(), own.size());
     for (const std::string& name : own)
         EXPECT_FALSE(std::filesystem::exists(data / name)) << name;
     for (const std::string& name : others)
@@ -288,15 +291,42 @@ TEST(CalendarFiles, ACalendarWhoseNameBeginsWithAFullStopLosesItsFilesButNeverTh
     for (const std::string& name : kept)
         WriteBytes(data / name, Bytes("x"));
 
-    EXPECT_EQ(DeleteCalendarFiles(data, ".tallowin").size(), own.size());
+    EXPECT_EQ(DeleteCalendarFiles(data, ".tallowin").deleted.size(), own.size());
     // Made by hand to read as a memo of the calendar ".tallowin-tasks.tsk.tallowin".
-    EXPECT_TRUE(DeleteCalendarFiles(data, ".tallowin-tasks.tsk.tallowin").empty());
-    EXPECT_TRUE(DeleteCalendarFiles(data, ".").empty());
+    EXPECT_TRUE(DeleteCalendarFiles(data, ".tallowin-tasks.tsk.tallowin").deleted.empty());
+    EXPECT_TRUE(DeleteCalendarFiles(data, ".").deleted.empty());
 
     for (const std::string& name : own)
         EXPECT_FALSE(std::filesystem::exists(data / name)) << name;
     for (const std::string& name : kept)
         EXPECT_TRUE(std::filesystem::exists(data / name)) << name;
+}
+
+TEST(CalendarFiles, FilesThatCannotBeDeletedAreReportedWithTheReason)
+{
+    const TempFolder folder;
+    const std::filesystem::path data = folder / "Data";
+    std::filesystem::create_directory(data);
+    WriteBytes(folder / "file", Bytes("x"));
+    for (const char* name : { "Work-tasks.tsk", "Work-1187654321", "Work-CK09012007.cks" })
+        WriteBytes(data / name, Bytes("x"));
+
+    // A folder that cannot be read through; one that is not there holds nothing to delete.
+    const CalendarFilesDeleted notAFolder = DeleteCalendarFiles(folder / "file", "Work");
+    EXPECT_EQ(
+        notAFolder.failed, (std::vector<FileFailure> { { folder / "file", "Not a directory" } }));
+    EXPECT_TRUE(DeleteCalendarFiles(folder / "missing", "Work"));
+
+    ImmutableFile kept(data / "Work-1187654321");
+    if (!kept.Set())
+        GTEST_SKIP() << "this file system cannot make a file immutable";
+    const CalendarFilesDeleted deleted = DeleteCalendarFiles(data, "Work");
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(deleted.failed,
+        (std::vector<FileFailure> { { data / "Work-1187654321", "Operation not permitted" } }));
+    EXPECT_EQ(deleted.deleted.size(), 2U);
+    EXPECT_FALSE(std::filesystem::exists(data / "Work-tasks.tsk"));
+    EXPECT_TRUE(std::filesystem::exists(data / "Work-1187654321"));
 }
 
 TEST(CalendarFiles, FilesFoundAreOnlyThoseTheProgramWouldRead)

@@ -4,7 +4,9 @@
 #include "core/text/Ansi.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace tallowin {
@@ -25,17 +27,26 @@ namespace {
             && rest.ends_with(".cks");
     }
 
+    struct Entries {
+        std::vector<std::filesystem::path> paths;
+        std::error_code error; // the folder could not be read through
+    };
+
     // The entries of `dataFolder` whose names belong to `calendar`, whatever they are.
-    std::vector<std::filesystem::path> EntriesOf(
-        const std::filesystem::path& dataFolder, std::string_view calendar)
+    Entries EntriesOf(const std::filesystem::path& dataFolder, std::string_view calendar)
     {
-        std::vector<std::filesystem::path> entries;
-        std::error_code ec;
+        Entries entries;
+        std::error_code& ec = entries.error;
         for (std::filesystem::directory_iterator it(dataFolder, ec), end; !ec && it != end;
              it.increment(ec))
             if (BelongsToCalendar(it->path().filename().string(), calendar))
-                entries.push_back(it->path());
+                entries.paths.push_back(it->path());
         return entries;
+    }
+
+    std::string Reason(int errorNumber)
+    {
+        return std::error_code(errorNumber, std::generic_category()).message();
     }
 } // namespace
 
@@ -54,23 +65,33 @@ bool BelongsToCalendar(std::string_view fileName, std::string_view calendar)
 
 bool HasCalendarFiles(const std::filesystem::path& dataFolder, std::string_view calendar)
 {
-    const std::vector<std::filesystem::path> entries = EntriesOf(dataFolder, calendar);
-    return std::any_of(entries.begin(), entries.end(), [](const std::filesystem::path& path) {
+    const std::vector<std::filesystem::path> paths = EntriesOf(dataFolder, calendar).paths;
+    return std::any_of(paths.begin(), paths.end(), [](const std::filesystem::path& path) {
         struct stat st { };
         return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     });
 }
 
-std::vector<std::filesystem::path> DeleteCalendarFiles(
+CalendarFilesDeleted DeleteCalendarFiles(
     const std::filesystem::path& dataFolder, std::string_view calendar)
 {
-    std::vector<std::filesystem::path> deleted;
-    for (const std::filesystem::path& path : EntriesOf(dataFolder, calendar)) {
+    CalendarFilesDeleted result;
+    const Entries entries = EntriesOf(dataFolder, calendar);
+    if (entries.error && entries.error != std::errc::no_such_file_or_directory)
+        result.failed.push_back({ dataFolder, entries.error.message() });
+    for (const std::filesystem::path& path : entries.paths) {
         struct stat st { };
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
-            deleted.push_back(path);
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT)
+                result.failed.push_back({ path, Reason(errno) });
+        } else if (S_ISREG(st.st_mode)) {
+            if (::unlink(path.c_str()) == 0)
+                result.deleted.push_back(path);
+            else if (errno != ENOENT)
+                result.failed.push_back({ path, Reason(errno) });
+        }
     }
-    return deleted;
+    return result;
 }
 
 } // namespace tallowin

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,10 +20,25 @@ bool BelongsToCalendar(std::string_view fileName, std::string_view calendar);
 // or a link to one.
 bool HasCalendarFiles(const std::filesystem::path& dataFolder, std::string_view calendar);
 
+// A file, or folder, that could not be dealt with, and the system's reason.
+struct FileFailure {
+    std::filesystem::path path;
+    std::string reason;
+    bool operator==(const FileFailure&) const = default;
+};
+
+struct [[nodiscard]] CalendarFilesDeleted {
+    std::vector<std::filesystem::path> deleted;
+    // The calendar's files still there because they could not be deleted; or the folder, when
+    // it could not be read through. A calendar of the same name created later finds them.
+    std::vector<FileFailure> failed;
+    explicit operator bool() const { return failed.empty(); }
+};
+
 // Deletes every regular file of `dataFolder` that belongs to `calendar`, also when its name
-// begins with a full stop; folders, links and anything else are left alone, and so is a file
-// that cannot be deleted. Returns the files deleted.
-std::vector<std::filesystem::path> DeleteCalendarFiles(
+// begins with a full stop; folders, links and anything else are left alone. A missing folder
+// holds nothing to delete; a file that is gone by the time it is deleted is no failure.
+CalendarFilesDeleted DeleteCalendarFiles(
     const std::filesystem::path& dataFolder, std::string_view calendar);
 
 } // namespace tallowin

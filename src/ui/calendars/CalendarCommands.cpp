@@ -56,6 +56,23 @@ namespace {
                 .arg(Shown(calendar), Shown(*other)),
             QStringLiteral("Delete"), MessageIcon::Warning);
     }
+
+    // Tells which files of the deleted calendar are left, and why: a calendar of the same name
+    // created later would find them.
+    void WarnOfFilesLeft(
+        QWidget* owner, const std::string& deleted, const CalendarFilesDeleted& files)
+    {
+        if (files)
+            return;
+        QString text = QStringLiteral("The calendar \"%1\" is deleted, but not all of its files: "
+                                      "a new calendar of that name would find those left.")
+                           .arg(Shown(deleted));
+        for (const FileFailure& failed : files.failed)
+            text += QStringLiteral("\n%1: %2")
+                        .arg(QString::fromStdString(failed.path.string()),
+                            QString::fromStdString(failed.reason));
+        ShowMessageBox(owner, text, QStringLiteral("Delete"), MessageIcon::Warning);
+    }
 } // namespace
 
 void NewCalendar(OpenCalendar& calendar)
@@ -84,7 +101,8 @@ void DeleteCurrentCalendar(OpenCalendar& calendar)
     // The names file first: when it cannot be changed, nothing is deleted.
     if (!Unlist(CurrentCalendar, calendar.CalendarNames()))
         return;
-    DeleteCalendarFiles(ProgramFolder / "Data", CurrentCalendar);
+    WarnOfFilesLeft(calendar.Window(), CurrentCalendar,
+        DeleteCalendarFiles(ProgramFolder / "Data", CurrentCalendar));
     calendar.ForgetTicks(CurrentCalendar); // no tick kept in memory brings a file of it back
     if (const std::optional<std::string> setting
         = DefaultSettingAfterDeleting(ReadDefaultCalendarSetting(), CurrentCalendar))

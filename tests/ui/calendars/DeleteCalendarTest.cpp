@@ -165,6 +165,31 @@ namespace {
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Default"));
     }
 
+    TEST_F(DeleteWorkTest, ShouldSayWhichFilesCouldNotBeDeletedAndCompleteTheDeletion)
+    {
+        OpenWork();
+        ImmutableFile memo(DataFile("Work-1187000001"));
+        if (!memo.Set())
+            GTEST_SKIP() << "this file system cannot make a file immutable";
+        BoxRecorder boxes({ MessageResult::Yes });
+        RunCommand<TOpenCalForm>("DeleteCalender1", [](TOpenCalForm& dialog) { dialog.close(); });
+
+        ASSERT_EQ(boxes.boxes.size(), 2U);
+        EXPECT_EQ(boxes.boxes[1].text,
+            QStringLiteral("The calendar \"Work\" is deleted, but not all of its files: a new "
+                           "calendar of that name would find those left.\n%1: Operation not "
+                           "permitted")
+                .arg(QString::fromStdString(DataFile("Work-1187000001").string())));
+        EXPECT_EQ(boxes.boxes[1].caption, QStringLiteral("Delete"));
+        EXPECT_EQ(boxes.boxes[1].icon, MessageIcon::Warning);
+        EXPECT_EQ(boxes.boxes[1].owner, form.get());
+        EXPECT_EQ(FilesOf("Work-1"), std::vector<std::string> { "Work-1187000001" });
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Work-tasks.tsk")));
+        EXPECT_EQ(Names(), "Default\r\nWorkshop\r\nWork-Home\r\n");
+        EXPECT_EQ(DefaultSetting(), QStringLiteral("Default"));
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Default"));
+    }
+
     TEST_F(DeleteWorkTest, ShouldCompleteWhenTheCalendarIsNotListed)
     {
         OpenWork("Default\r\n\r\nWorkshop"); // a blank line and no end on the last
