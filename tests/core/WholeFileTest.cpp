@@ -195,6 +195,40 @@ TEST(WholeFile, SavingThroughALinkUpdatesItsTargetAndKeepsTheLink)
     EXPECT_TRUE(ReadBytes(target).empty());
 }
 
+// A save is durable only when the new file is flushed before its rename and the folder after
+// it; a removal, when the folder is flushed after it.
+TEST(WholeFile, SavesAndRemovalsFlushTheFileAndTheFolder)
+{
+    TempFolder folder, elsewhere;
+    const auto file = folder / "file";
+    const auto link = folder / "link";
+    std::filesystem::create_symlink(elsewhere / "target", link);
+    const auto save = [](const std::filesystem::path& at) {
+        return WriteFileWhole(at, std::vector<unsigned char> { 1 });
+    };
+    TakeFlushCountsForTesting();
+    struct Case {
+        const char* title;
+        std::function<FileResult()> action;
+        std::size_t files, folders;
+    };
+    const Case cases[] = {
+        { "a new file", [&] { return save(file); }, 1, 1 },
+        { "over the file", [&] { return save(file); }, 1, 1 },
+        { "through a link", [&] { return save(link); }, 1, 1 },
+        { "removing the file", [&] { return RemoveFileIfPresent(file); }, 0, 1 },
+        { "removing what is not there", [&] { return RemoveFileIfPresent(file); }, 0, 0 },
+        { "removing through a link", [&] { return RemoveFileIfPresent(link); }, 1, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_TRUE(c.action());
+        const FlushCounts flushed = TakeFlushCountsForTesting();
+        EXPECT_EQ(flushed.files, c.files);
+        EXPECT_EQ(flushed.folders, c.folders);
+    }
+}
+
 struct ReadOnlyCase {
     const char* title;
     const char* name;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tallowin {
 
@@ -16,6 +17,7 @@ namespace {
     std::optional<std::size_t> failAfter;
     std::filesystem::path failingRead;
     int failingReadError = 0;
+    FlushCounts flushes;
 
     // Temporary files are hidden and carry a mark of their own, so that the leftovers of a
     // killed save can be told from anything the user keeps beside the data.
@@ -44,6 +46,13 @@ namespace {
             done += static_cast<std::size_t>(n);
         }
         return true;
+    }
+
+    // fsync, counted for the test seam.
+    int Flush(int fd, std::size_t& count)
+    {
+        ++count;
+        return ::fsync(fd);
     }
 
     mode_t ModeFor(const std::filesystem::path& target)
@@ -100,7 +109,7 @@ namespace {
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return FileResult::Failure(folder, errno);
-        const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+        const bool synced = Flush(fd, flushes.folders) == 0 || errno == EINVAL;
         const int syncError = errno;
         ::close(fd);
         return synced ? FileResult {} : FileResult::Failure(folder, syncError);
@@ -126,8 +135,8 @@ namespace {
         const int fd = ::mkstemp(temp.data());
         if (fd < 0)
             return FileResult::Failure(path, errno);
-        const bool written
-            = ::fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        const bool written = ::fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, bytes)
+            && Flush(fd, flushes.files) == 0;
         const int writeError = errno;
         if (::close(fd) != 0 && written) {
             const int closeError = errno;
@@ -313,6 +322,11 @@ ReadResult ReadFileWhole(const std::filesystem::path& path, std::size_t limit)
 void SetWriteFailureAfterForTesting(std::optional<std::size_t> bytes)
 {
     failAfter = bytes;
+}
+
+FlushCounts TakeFlushCountsForTesting()
+{
+    return std::exchange(flushes, {});
 }
 
 void SetReadFailureForTesting(const std::filesystem::path& path, int errorNumber)

@@ -104,5 +104,11 @@ void SetWriteFailureAfterForTesting(std::optional<std::size_t> bytes);
 // Test seam: makes reading the file at `path` fail with `errorNumber` (as an I/O error would);
 // an empty path restores normal reading.
 void SetReadFailureForTesting(const std::filesystem::path& path, int errorNumber);
+// Test seam: the flushes to disk made since the last call, of written files and of folders.
+struct FlushCounts {
+    std::size_t files = 0;
+    std::size_t folders = 0;
+};
+FlushCounts TakeFlushCountsForTesting();
 
 } // namespace tallowin
