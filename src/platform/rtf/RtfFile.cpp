@@ -29,7 +29,7 @@ RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into
     const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(PathText(path));
     // One byte more than the limit is enough to know that a file is too large. A FIFO or a
     // device in the memo's place is refused without waiting on it.
-    const ReadResult read = ReadFileWhole(path, static_cast<std::size_t>(MaxRtfInputBytes) + 1);
+    const ReadResult read = ReadFileWhole(path, static_cast<std::size_t>(RtfInputLimit()) + 1);
     if (read.state != InputFile::State::Open) {
         const std::string reason
             = read.state == InputFile::State::Missing ? std::strerror(ENOENT) : read.reason;
@@ -47,7 +47,7 @@ RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument
 {
     const QByteArray bytes = WriteRtf(document);
     // A memo is never written larger than it can be read back: the old file stays as it was.
-    if (bytes.size() > MaxRtfInputBytes)
+    if (bytes.size() > RtfInputLimit())
         return { false, QStringLiteral("The memo is too large to be saved."),
             QStringLiteral("As rich text it takes %1 MB; a memo may take at most %2 MB.")
                 .arg(QString::number(

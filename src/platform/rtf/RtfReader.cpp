@@ -7,10 +7,13 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <string_view>
+#include <utility>
 
 namespace tallowin {
 
 namespace {
+    qsizetype inputLimit = MaxRtfInputBytes;
+
     RtfReadResult Refused(const QString& message, bool wasRtf)
     {
         return { false, wasRtf, message };
@@ -103,7 +106,7 @@ RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into)
 {
     const QByteArrayView rtf = RtfStart(bytes);
     const bool isRtf = rtf.startsWith("{\\rtf");
-    if (bytes.size() > MaxRtfInputBytes)
+    if (bytes.size() > RtfInputLimit())
         return Refused(
             QStringLiteral("it is larger than %1 MB").arg(MaxRtfInputBytes / (1024 * 1024)), isRtf);
     if (!isRtf)
@@ -114,6 +117,21 @@ RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into)
         return Refused(parsed.error, true);
     rtf::BuildDocument(*parsed.model, into);
     return {};
+}
+
+qsizetype RtfInputLimit()
+{
+    return inputLimit;
+}
+
+RtfInputLimitForTesting::RtfInputLimitForTesting(qsizetype bytes)
+    : previous_(std::exchange(inputLimit, bytes))
+{
+}
+
+RtfInputLimitForTesting::~RtfInputLimitForTesting()
+{
+    inputLimit = previous_;
 }
 
 } // namespace tallowin

@@ -30,6 +30,23 @@ namespace tallowin {
 
 inline constexpr qsizetype MaxRtfInputBytes = 16 * 1024 * 1024;
 
+// The largest input read: MaxRtfInputBytes unless a test has set a smaller limit. Messages
+// name MaxRtfInputBytes, the limit users meet.
+qsizetype RtfInputLimit();
+
+// Test seam: makes `bytes` the input limit while it lives, so that tests of the limit need
+// no input of 16 MB.
+class RtfInputLimitForTesting {
+public:
+    explicit RtfInputLimitForTesting(qsizetype bytes);
+    ~RtfInputLimitForTesting();
+    RtfInputLimitForTesting(const RtfInputLimitForTesting&) = delete;
+    RtfInputLimitForTesting& operator=(const RtfInputLimitForTesting&) = delete;
+
+private:
+    qsizetype previous_;
+};
+
 // Hidden text (\v) stays in the document, out of sight: each hidden run is one object
 // character of this type, drawn as nothing, whose format carries the run's text.
 inline constexpr int HiddenTextObject = QTextFormat::UserObject + 1;

@@ -74,16 +74,17 @@ namespace {
 
     TEST_F(RtfFile, ShouldSaveAMemoUpToTheReadLimitAndRefuseOneByteMoreLeavingTheOldFile)
     {
+        const RtfInputLimitForTesting limit(8 * 1024);
         // Characters outside Windows-1252 make the RTF grow fast; plain letters then fill it
         // to the byte.
         QTextDocument memo;
-        QTextCursor(&memo).insertText(QString(MaxRtfInputBytes / 9, QChar(0x4E00)));
+        QTextCursor(&memo).insertText(QString(RtfInputLimit() / 9, QChar(0x4E00)));
         const qsizetype start = WriteRtf(memo).size();
-        ASSERT_LT(start, MaxRtfInputBytes);
+        ASSERT_LT(start, RtfInputLimit());
         QTextCursor end(&memo);
         end.movePosition(QTextCursor::End);
-        end.insertText(QString(MaxRtfInputBytes - start, QLatin1Char('a')));
-        ASSERT_EQ(WriteRtf(memo).size(), MaxRtfInputBytes);
+        end.insertText(QString(RtfInputLimit() - start, QLatin1Char('a')));
+        ASSERT_EQ(WriteRtf(memo).size(), RtfInputLimit());
 
         const auto path = PathOf("8");
         ASSERT_TRUE(SaveRtfFile(path, memo)) << "the largest memo that can be read back";
@@ -96,8 +97,9 @@ namespace {
         const RtfSaveResult result = SaveRtfFile(path, memo);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, QStringLiteral("The memo is too large to be saved."));
+        // The size is rounded up, never to 0.0; the limit named is the one users meet.
         EXPECT_EQ(result.detail,
-            QStringLiteral("As rich text it takes 16.1 MB; a memo may take at most 16 MB."));
+            QStringLiteral("As rich text it takes 0.1 MB; a memo may take at most 16 MB."));
         EXPECT_EQ(Contents(QString::fromStdString(path.string())), before);
     }
 

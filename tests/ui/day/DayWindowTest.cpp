@@ -362,9 +362,10 @@ namespace {
     // window of the program on screen, and neither Edit nor Save can then write over the memo.
     TEST_P(DayUnreadableMemoTest, ShouldReportTheMemoOverTheWindowAndOfferNothingToWriteOverIt)
     {
+        const RtfInputLimitForTesting limit(4096);
         OpenWithABC();
         const auto memo = DataFile("Default-302");
-        std::filesystem::resize_file(memo, MaxRtfInputBytes + 1);
+        std::filesystem::resize_file(memo, RtfInputLimit() + 1);
         BoxRecorder boxes({ MessageResult::Ok }); // were the memo saved: its recurring question
         const QWidget* opened = nullptr;
         const std::function<void(TDayForm&)> work = [&](TDayForm& form) {
@@ -389,7 +390,7 @@ namespace {
             break;
         }
         EXPECT_EQ(
-            std::filesystem::file_size(memo), static_cast<std::uintmax_t>(MaxRtfInputBytes) + 1)
+            std::filesystem::file_size(memo), static_cast<std::uintmax_t>(RtfInputLimit()) + 1)
             << "written over";
         ASSERT_EQ(boxes.boxes.size(), 1U);
         EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Stop);
@@ -517,10 +518,11 @@ namespace {
 
     TEST_F(DayWindowTest, ShouldRefuseToSaveAMemoTooLargeToBeOpenedAgainAndKeepItInTheWindow)
     {
+        const RtfInputLimitForTesting limit(4096);
         OpenWithABC();
         // Each of these characters takes at least six bytes of RTF ("\u19968?"), so the memo
         // comes out larger than a memo may be read. One insert keeps building it cheap.
-        const QString tooLarge(MaxRtfInputBytes / 6, QChar(0x4E00));
+        const QString tooLarge(RtfInputLimit() / 6, QChar(0x4E00));
         // Save: the recurring-task question; closing: the save question, the recurring-task
         // question; the driver's close at the end: the save question, answered No.
         BoxRecorder boxes(

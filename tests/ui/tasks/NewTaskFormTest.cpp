@@ -450,10 +450,11 @@ namespace {
 
     TEST_F(NewTaskFormTest, ShouldWithdrawTheTaskWhenItsMemoIsTooLargeToBeOpenedAgain)
     {
+        const RtfInputLimitForTesting limit(4096);
         OpenAt(Second);
         EnterName(QStringLiteral("Long story"));
         // Six or more bytes of RTF a character: larger than a memo may be read.
-        const QString tooLarge(MaxRtfInputBytes / 6, QChar(0x4E00));
+        const QString tooLarge(RtfInputLimit() / 6, QChar(0x4E00));
         Find<QTextEdit>("Memo1")->textCursor().insertText(tooLarge);
         Save();
 
