@@ -39,8 +39,6 @@ namespace {
     // tells why: its folder is a file, the file is a folder or cannot be changed, and so on.
     QString WhyNotWritten(const QSettings& settings)
     {
-        if (settings.status() == QSettings::FormatError)
-            return QStringLiteral("its content is not in the settings format");
         const QByteArray file = QFile::encodeName(settings.fileName());
         const int fd = ::open(file.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0)
@@ -67,7 +65,10 @@ SettingWritten WriteSetting(
     const auto settings = Open(root, keyPath);
     settings->setValue(valueName, value);
     settings->sync();
-    if (settings->status() == QSettings::NoError)
+    // A file QSettings cannot parse is written over all the same, and its status then keeps
+    // the format error rather than telling whether the write worked.
+    if (settings->status() == QSettings::NoError
+        || (settings->status() == QSettings::FormatError && settings->isWritable()))
         return {};
     return { false, settings->fileName(), WhyNotWritten(*settings) };
 }

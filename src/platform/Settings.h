@@ -23,7 +23,7 @@ QString ReadSetting(RootKey root, const QString& keyPath, const QString& valueNa
 struct [[nodiscard]] SettingWritten {
     bool ok = true;
     QString file; // the settings file, as QSettings names it
-    QString reason; // the system's text, or what QSettings found wrong with the file
+    QString reason; // the system's text where it gives one
     explicit operator bool() const { return ok; }
 };
 // Sets the value and writes the settings file at once.
