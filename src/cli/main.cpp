@@ -366,8 +366,8 @@ void OpenCalendar(const Options& options)
         if (::access(options.folder->c_str(), R_OK | X_OK) != 0)
             throw RunError { cannot + std::strerror(errno) };
         ProgramFolder = std::filesystem::absolute(*options.folder, ec);
-    } else {
-        SetProgramFolderToWorkingFolder();
+    } else if (const WorkingFolderResult here = SetProgramFolderToWorkingFolder(); !here) {
+        throw RunError { "cannot read the working folder: " + here.reason };
     }
     // Without Data/ every calendar would read as empty: say so rather than print nothing.
     std::error_code ec;

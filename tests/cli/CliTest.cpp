@@ -200,6 +200,22 @@ TEST_F(Cli, AFolderWithoutDataIsToldAndNotReadAsEmpty)
     EXPECT_TRUE(file.err.ends_with(told)) << file.err;
 }
 
+TEST_F(Cli, AWorkingFolderThatIsGoneIsToldAndNotReadAsEmpty)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    Outcome o;
+    {
+        TempFolder gone;
+        std::filesystem::current_path(gone.Path());
+        std::filesystem::remove(gone.Path());
+        o = Run("tasks");
+        std::filesystem::current_path(before);
+    }
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "tallowin-cli: cannot read the working folder: No such file or directory\n");
+}
+
 TEST_F(Cli, AFileOrFolderThatCannotBeReadOrOutputThatCannotBeWrittenIsToldWithItsReason)
 {
     WriteTasks("Default", { EveryDayTask("Stretch", 7) });

@@ -1,7 +1,9 @@
 #include "core/workspace/Workspace.h"
 
 #include "core/text/Ansi.h"
+#include "support/TempFolder.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace tallowin;
@@ -34,6 +36,27 @@ TEST(Workspace, AMemoIsNamedByTheTaskIdInDecimalDigits)
     EXPECT_EQ(MemoPath(1187654321).string(), "/w/Data/Work-1187654321");
     EXPECT_EQ(MemoPath(7).string(), "/w/Data/Work-7");
     EXPECT_EQ(MemoPath(0).string(), "/w/Data/Work-0");
+    ResetWorkspaceForTesting();
+}
+
+// A working folder removed while the process stands in it cannot be told: that is said, and
+// no folder is taken in its place.
+TEST(Workspace, AWorkingFolderThatIsGoneIsReportedWithTheSystemsReason)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    {
+        tallowin::testing::TempFolder here;
+        std::filesystem::current_path(here.Path());
+        EXPECT_TRUE(SetProgramFolderToWorkingFolder());
+        EXPECT_TRUE(std::filesystem::equivalent(ProgramFolder, here.Path()));
+
+        std::filesystem::remove(here.Path());
+        const WorkingFolderResult gone = SetProgramFolderToWorkingFolder();
+        std::filesystem::current_path(before);
+        EXPECT_FALSE(gone.ok);
+        EXPECT_EQ(gone.reason, std::strerror(ENOENT));
+        EXPECT_TRUE(ProgramFolder.empty());
+    }
     ResetWorkspaceForTesting();
 }
 

@@ -30,7 +30,8 @@ namespace {
     // tallowin_quit_child on a program folder, its standard output read through a pipe.
     class Child {
     public:
-        Child(const std::filesystem::path& folder, const std::filesystem::path& home)
+        Child(const std::filesystem::path& folder, const std::filesystem::path& home,
+            const char* option = nullptr)
         {
             int ends[2];
             if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -51,7 +52,9 @@ namespace {
             envp.push_back(nullptr);
             std::string program = TALLOWIN_QUIT_CHILD;
             std::string where = folder.string();
-            char* argv[] = { program.data(), where.data(), nullptr };
+            std::string extra = option ? option : "";
+            char* argv[]
+                = { program.data(), where.data(), option ? extra.data() : nullptr, nullptr };
             if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
                 pid_ = -1;
             posix_spawn_file_actions_destroy(&actions);
@@ -187,6 +190,20 @@ namespace {
         EXPECT_EQ(ReadBytes(folder / "Data" / "Default-tasks.tsk"), tasksBefore)
             << "neither copy wrote the task file";
         EXPECT_EQ(WorkspaceLock(folder / "Data").GetOutcome(), WorkspaceLock::Outcome::Held);
+    }
+
+    // Without its working folder the program would look for its data in no folder at all.
+    TEST_F(ProcessTest, ShouldRefuseToStartInAWorkingFolderThatIsGone)
+    {
+        Child child(folder.Path(), home.Path(), "--remove-folder");
+        EXPECT_FALSE(child.WaitForLine("ready"));
+        const std::optional<int> status = child.WaitForEnd();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1);
+        ASSERT_FALSE(child.lines.empty());
+        EXPECT_EQ(child.lines.front(),
+            "box: Tallowin cannot read the folder it was started in, which holds its data:");
+        EXPECT_FALSE(std::filesystem::exists(folder.Path())) << "nothing made in its place";
     }
 
 } // namespace

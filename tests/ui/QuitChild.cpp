@@ -2,7 +2,8 @@
 // outside. In the program folder given, it shows August 2007, ticks the first task of its 3rd,
 // adds a task that only the closing path writes, says "ready" on standard output and runs the
 // event loop until the process ends. A message box is printed ("box: " and its first line)
-// and answered instead of shown.
+// and answered instead of shown. With --remove-folder after the folder, the folder is removed
+// once the process stands in it, before the window opens.
 #include "core/store/Calenderclasses.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
@@ -16,12 +17,13 @@
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 using namespace tallowin;
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && !(argc == 3 && std::string_view(argv[2]) == "--remove-folder"))
         return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform notes the window-system features it lacks; nothing to see there.
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
     TallowinApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallowin"));
     std::filesystem::current_path(argv[1]);
+    if (argc == 3)
+        std::filesystem::remove_all(argv[1]);
     SetMessageBoxResponderForTesting([](const MessageBoxRequest& box) {
         std::printf("box: %s\n", qPrintable(box.text.section(QLatin1Char('\n'), 0, 0)));
         std::fflush(stdout);

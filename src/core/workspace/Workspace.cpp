@@ -7,10 +7,13 @@ namespace tallowin {
 std::filesystem::path ProgramFolder;
 std::string CurrentCalendar { DefaultCalendarName };
 
-void SetProgramFolderToWorkingFolder()
+WorkingFolderResult SetProgramFolderToWorkingFolder()
 {
     std::error_code ec;
     ProgramFolder = std::filesystem::current_path(ec);
+    if (ec)
+        return { false, ec.message() };
+    return {};
 }
 
 std::filesystem::path DataPath(std::string_view fileName)

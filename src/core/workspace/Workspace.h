@@ -20,8 +20,16 @@ extern std::string CurrentCalendar;
 inline constexpr std::string_view DefaultCalendarName = "Default";
 inline constexpr std::size_t MaxCalendarNameLength = 32;
 
-// Sets ProgramFolder to the process's working folder.
-void SetProgramFolderToWorkingFolder();
+struct [[nodiscard]] WorkingFolderResult {
+    bool ok = true;
+    std::string reason; // the system's reason when the working folder cannot be told
+
+    explicit operator bool() const { return ok; }
+};
+
+// Sets ProgramFolder to the process's working folder. When the system cannot tell it (the
+// folder was removed while the program's parent stood in it, say), ProgramFolder is left empty.
+WorkingFolderResult SetProgramFolderToWorkingFolder();
 
 // ProgramFolder/Data/<CurrentCalendar>-<fileName>; the name becomes UTF-8 for the file system.
 std::filesystem::path DataPath(std::string_view fileName);

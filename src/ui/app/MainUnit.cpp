@@ -136,7 +136,15 @@ void TMainForm::createCellMenu()
 
 void TMainForm::FormCreate()
 {
-    SetProgramFolderToWorkingFolder();
+    if (const WorkingFolderResult here = SetProgramFolderToWorkingFolder(); !here) {
+        workspaceRefused_ = true;
+        ShowMessageBox(this,
+            QStringLiteral("Tallowin cannot read the folder it was started in, which holds its "
+                           "data:\n%1\n\nStart Tallowin again from its folder.")
+                .arg(QString::fromStdString(here.reason)),
+            QStringLiteral("Tallowin"), MessageIcon::Stop);
+        return;
+    }
     if (!TakeWorkspace())
         return;
     {
