@@ -6,7 +6,6 @@
 #include "core/store/Calenderclasses.h"
 #include "core/store/Dates.h"
 #include "core/store/Occurrence.h"
-#include "ui/month/ItemCache.h"
 #include "ui/support/MainFormFixture.h"
 
 #include <QApplication>
@@ -108,22 +107,6 @@ namespace {
         EXPECT_EQ(Items(cell21).front(), QStringLiteral("Dentist            id42"));
     }
 
-    TEST(ItemCacheTest, ShouldKeepATasksItemUntilItsNameOrIdChanges)
-    {
-        cTask* task = AppendTask(EveryDayTask("Walk the dog", 1));
-        ItemCache cache;
-        const CheckListItem first = cache.Of(task);
-        EXPECT_EQ(first.text, QStringLiteral("Walk the dog            id1"));
-        EXPECT_EQ(cache.Of(task).text.constData(), first.text.constData()) << "kept";
-        task->record.SetName("Walk the cat");
-        const CheckListItem renamed = cache.Of(task);
-        EXPECT_EQ(renamed.text, QStringLiteral("Walk the cat            id1"));
-        task->record.id = 2;
-        EXPECT_EQ(cache.Of(task).text, QStringLiteral("Walk the cat            id2"));
-        EXPECT_EQ(cache.Of(task).taskId, 2);
-        ResetTaskListForTesting();
-    }
-
     TEST_F(MonthGridTest, ShouldShowATasksNewNameAndIdAtTheNextDrawing)
     {
         WriteTaskFile({ EveryDayTask("Walk the dog", 1) });
@@ -222,12 +205,14 @@ namespace {
         CheckListBox* list
             = List(MonthLayout::Of(MakeDateTime(EncodeDate(2008, 3, 1))).CellOfDay(4));
         ASSERT_EQ(list->Count(), 1);
-        ASSERT_EQ(list->Item(0).text, QStringLiteral("Piano            id1187654321"));
+        ASSERT_EQ(list->Item(0).Text(), QStringLiteral("Piano            id1187654321"));
         const QImage painted = list->grab().toImage();
-        std::vector<CheckListItem> nameOnly { list->Item(0) };
-        nameOnly[0].text = QStringLiteral("Piano");
-        list->Assign(nameOnly);
+        const std::vector<CheckListItem> shown = list->Items();
+        cTask* other = AppendTask(EveryDayTask("Piano", 7));
+        other->record.id = 7;
+        list->Assign(std::vector<const cTask*> { other });
         EXPECT_EQ(list->grab().toImage(), painted) << "nothing but the name is painted";
+        list->Assign(shown);
 
         QHelpEvent hover(QEvent::ToolTip, list->ItemRect(0).center(),
             list->viewport()->mapToGlobal(list->ItemRect(0).center()));

@@ -236,13 +236,48 @@ cTask* FindTask(std::int32_t id)
     return nullptr;
 }
 
+namespace {
+    // Nodes taken out of TaskList while a view may still show them: see KeepRemovedTasks.
+    bool keepRemoved = false;
+    std::vector<cTask*> removedNodes;
+
+    void Dispose(cTask* node)
+    {
+        if (!keepRemoved) {
+            delete node;
+            return;
+        }
+        if (node->prev)
+            node->prev->next = node->next;
+        if (node->next)
+            node->next->prev = node->prev;
+        node->prev = node->next = nullptr;
+        removedNodes.push_back(node);
+    }
+} // namespace
+
+void KeepRemovedTasks(bool keep)
+{
+    keepRemoved = keep;
+    if (!keep)
+        ReleaseRemovedTasks();
+}
+
+void ReleaseRemovedTasks()
+{
+    for (cTask* node : removedNodes)
+        delete node;
+    removedNodes.clear();
+    removedNodes.shrink_to_fit();
+}
+
 void RemoveTask(cTask* node)
 {
     if (!node)
         return;
     if (TaskList == node)
         TaskList = node->next ? node->next : node->prev;
-    delete node;
+    Dispose(node);
 }
 
 bool MoveTaskBeside(std::int32_t movedId, std::int32_t targetId, bool after)
@@ -276,7 +311,7 @@ cTask* FreeTasks(cTask* node)
         head->next = nullptr;
         if (next)
             next->prev = nullptr;
-        delete head;
+        Dispose(head);
         head = next;
     }
     return nullptr;
@@ -391,6 +426,7 @@ FileResult SaveTasks(const std::filesystem::path& path)
 void ResetTaskListForTesting()
 {
     TaskList = FreeTasks(TaskList);
+    ReleaseRemovedTasks();
     taskFileHolds.reset();
 }
 

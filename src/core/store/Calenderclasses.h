@@ -54,6 +54,13 @@ void RemoveTask(cTask* node);
 bool MoveTaskBeside(std::int32_t movedId, std::int32_t targetId, bool after);
 // Frees every node of the list `node` belongs to; returns null for the caller to store.
 cTask* FreeTasks(cTask* node);
+// While on, RemoveTask and FreeTasks take nodes out of their list but keep them whole until
+// ReleaseRemovedTasks: a view that shows tasks by their nodes (the month grid) can then be
+// painted, or read for its ticks, between a task's removal and its next drawing. Turning it
+// off releases what is kept.
+void KeepRemovedTasks(bool keep);
+// Frees the nodes kept since the last release; the view no longer shows any of them.
+void ReleaseRemovedTasks();
 // Appends a node built from `record` (with its id) at the end of TaskList.
 cTask* AppendTask(const TaskRecord& record);
 // `wanted` when no task carries it, else the next number no task carries (after the

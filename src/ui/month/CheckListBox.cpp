@@ -1,5 +1,8 @@
 #include "ui/month/CheckListBox.h"
 
+#include "core/month/MonthLayout.h"
+#include "core/store/Calenderclasses.h"
+#include "core/text/Ansi.h"
 #include "ui/month/TaskToolTip.h"
 
 #include <QApplication>
@@ -107,22 +110,27 @@ QString ShownItemName(const QString& itemText, const QFontMetrics& metrics, int 
     return metrics.elidedText(name, Qt::ElideRight, width);
 }
 
+QString CheckListItem::Text() const
+{
+    return QString::fromStdString(Cp1252ToUtf8(ItemText(task->record)));
+}
+
 int CheckListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(items_.size());
+    return parent.isValid() ? 0 : static_cast<int>(tasks_.size());
 }
 
 QVariant CheckListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const CheckListItem& item = At(index.row());
+    const auto row = static_cast<std::size_t>(index.row());
     if (role == Qt::DisplayRole)
-        return item.text;
+        return At(index.row()).Text();
     if (role == Qt::CheckStateRole)
-        return item.checked ? Qt::Checked : Qt::Unchecked;
+        return checked_[row] ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::ToolTipRole)
-        return TaskToolTip(item.taskId);
+        return TaskToolTip(tasks_[row]->record.id);
     return {};
 }
 
@@ -143,18 +151,56 @@ Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
 }
 
-void CheckListModel::Assign(std::vector<CheckListItem> items)
+void CheckListModel::Assign(std::vector<const cTask*> tasks)
 {
-    if (items.empty() && items_.empty())
+    if (tasks.empty() && tasks_.empty())
         return;
     beginResetModel();
-    items_ = std::move(items);
+    tasks_ = std::move(tasks);
+    checked_.assign(tasks_.size(), false);
     endResetModel();
+}
+
+void CheckListModel::Assign(const std::vector<CheckListItem>& items)
+{
+    if (items.empty() && tasks_.empty())
+        return;
+    beginResetModel();
+    tasks_.clear();
+    checked_.clear();
+    tasks_.reserve(items.size());
+    checked_.reserve(items.size());
+    for (const CheckListItem& item : items) {
+        tasks_.push_back(item.task);
+        checked_.push_back(item.checked);
+    }
+    endResetModel();
+}
+
+CheckListItem CheckListModel::At(int row) const
+{
+    const auto at = static_cast<std::size_t>(row);
+    const cTask* task = tasks_.at(at);
+    return { task, task->record.id, checked_[at] };
+}
+
+std::int32_t CheckListModel::TaskIdAt(int row) const
+{
+    return tasks_.at(static_cast<std::size_t>(row))->record.id;
+}
+
+std::vector<CheckListItem> CheckListModel::Items() const
+{
+    std::vector<CheckListItem> items;
+    items.reserve(tasks_.size());
+    for (int row = 0; row < rowCount(); ++row)
+        items.push_back(At(row));
+    return items;
 }
 
 void CheckListModel::SetChecked(int row, bool checked)
 {
-    items_.at(static_cast<std::size_t>(row)).checked = checked;
+    checked_.at(static_cast<std::size_t>(row)) = checked;
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, { Qt::CheckStateRole });
 }
@@ -178,20 +224,10 @@ void CheckListBox::SetOnClickCheck(std::function<void()> onClickCheck)
     model_->SetOnClickCheck(std::move(onClickCheck));
 }
 
-void CheckListBox::Assign(std::vector<CheckListItem> items)
-{
-    model_->Assign(std::move(items));
-}
-
 int CheckListBox::SelectedRow() const
 {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.front().row();
-}
-
-std::vector<CheckListItem> CheckListBox::Items() const
-{
-    return model_->Items();
 }
 
 void CheckListBox::SelectRow(int row)

@@ -3,8 +3,9 @@
 // and, on hovering, the task's full name, kind and dates; the list with the focus is framed.
 //
 // A list view over its own small model rather than a QListWidget: a month of a large calendar
-// holds tens of thousands of items, and filling a list in one step from a vector costs a
-// fraction of creating an item object per task and day.
+// holds hundreds of thousands of items. The model holds the tasks' nodes as the month's
+// evaluation gives them, with a tick each; an item's text is made only when the view asks for
+// it, for the rows it paints.
 #pragma once
 
 #include <QAbstractListModel>
@@ -16,11 +17,16 @@
 
 namespace tallowin {
 
+struct cTask;
+
+// An item: a task, shown by its node, and its tick.
 struct CheckListItem {
-    QString text; // as shown
-    QByteArray bytes; // the same text as the program stores names: Windows-1252
-    std::int32_t taskId = 0; // TaskIdOfItem of the text
+    const cTask* task = nullptr;
+    std::int32_t taskId = 0; // the task's id, as TaskIdOfItem reads it from the text
     bool checked = false;
+
+    // The item's text: ItemText of the task ("<name>            id<id>").
+    QString Text() const;
 };
 
 class CheckListModel final : public QAbstractListModel {
@@ -32,10 +38,15 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    void Assign(std::vector<CheckListItem> items);
-    const CheckListItem& At(int row) const { return items_.at(static_cast<std::size_t>(row)); }
+    // Replaces every item with the tasks, none ticked; the nodes must live while they are shown
+    // (see KeepRemovedTasks).
+    void Assign(std::vector<const cTask*> tasks);
+    void Assign(const std::vector<CheckListItem>& items);
+    CheckListItem At(int row) const;
+    std::int32_t TaskIdAt(int row) const;
+    bool IsChecked(int row) const { return checked_.at(static_cast<std::size_t>(row)); }
     void SetChecked(int row, bool checked);
-    const std::vector<CheckListItem>& Items() const { return items_; }
+    std::vector<CheckListItem> Items() const;
     // Runs after the view changed a tick for the user (click, Space); not for SetChecked.
     void SetOnClickCheck(std::function<void()> onClickCheck)
     {
@@ -43,7 +54,8 @@ public:
     }
 
 private:
-    std::vector<CheckListItem> items_;
+    std::vector<const cTask*> tasks_;
+    std::vector<bool> checked_;
     std::function<void()> onClickCheck_;
 };
 
@@ -62,12 +74,14 @@ public:
     void SetOnClickCheck(std::function<void()> onClickCheck);
 
     // Replaces every item; afterwards none is selected.
-    void Assign(std::vector<CheckListItem> items);
+    void Assign(std::vector<const cTask*> tasks) { model_->Assign(std::move(tasks)); }
+    void Assign(const std::vector<CheckListItem>& items) { model_->Assign(items); }
     int Count() const { return model_->rowCount(); }
     // Every item with its tick, in order.
-    std::vector<CheckListItem> Items() const;
-    const CheckListItem& Item(int row) const { return model_->At(row); }
-    bool IsChecked(int row) const { return model_->At(row).checked; }
+    std::vector<CheckListItem> Items() const { return model_->Items(); }
+    CheckListItem Item(int row) const { return model_->At(row); }
+    std::int32_t TaskId(int row) const { return model_->TaskIdAt(row); }
+    bool IsChecked(int row) const { return model_->IsChecked(row); }
     void SetChecked(int row, bool checked) { model_->SetChecked(row, checked); }
     // The selected item's row, or -1.
     int SelectedRow() const;

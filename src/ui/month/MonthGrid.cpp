@@ -1,5 +1,6 @@
 #include "ui/month/MonthGrid.h"
 
+#include "core/store/Calenderclasses.h"
 #include "ui/month/CheckListBox.h"
 
 namespace tallowin {
@@ -30,7 +31,7 @@ std::optional<std::int32_t> SelectedTaskId(int cell)
     const int row = SelectedItemIndex(cell);
     if (row == -1)
         return std::nullopt;
-    return ListOf(cell)->Item(row).taskId;
+    return ListOf(cell)->TaskId(row);
 }
 
 void ClearCellSelection(int cell)
@@ -45,13 +46,12 @@ int GridLists::ItemCount(int cell) const
 
 std::string GridLists::Text(int cell, int item) const
 {
-    const QByteArray& bytes = ListOf(cell)->Item(item).bytes;
-    return { bytes.constData(), static_cast<std::size_t>(bytes.size()) };
+    return ItemText(ListOf(cell)->Item(item).task->record);
 }
 
 std::int32_t GridLists::TaskId(int cell, int item) const
 {
-    return ListOf(cell)->Item(item).taskId;
+    return ListOf(cell)->TaskId(item);
 }
 
 bool GridLists::IsChecked(int cell, int item) const

@@ -6,7 +6,6 @@
 #include "ui/app/ClickLabel.h"
 #include "ui/month/CellEvents.h"
 #include "ui/month/CheckListBox.h"
-#include "ui/month/ItemCache.h"
 #include "ui/month/MonthGrid.h"
 
 #include <QFrame>
@@ -48,19 +47,15 @@ namespace {
         return QLatin1String(prefix) + QString::number(number);
     }
 
-    void FillCell(const DayCellControls& cell, int day, bool isToday,
-        const std::vector<const cTask*>& tasks, ItemCache& taskItems)
+    void FillCell(
+        const DayCellControls& cell, int day, bool isToday, std::vector<const cTask*> tasks)
     {
         if (day == 0) {
-            cell.list->Assign({});
+            cell.list->Assign(std::vector<const cTask*> {});
             cell.panel->hide();
             return;
         }
-        std::vector<CheckListItem> items;
-        items.reserve(tasks.size());
-        for (const cTask* task : tasks)
-            items.push_back(taskItems.Of(task));
-        cell.list->Assign(std::move(items));
+        cell.list->Assign(std::move(tasks));
         cell.panel->show();
         cell.label->setText(QString::number(day));
         const QColor colour = isToday ? TodayColour : cell.panel->palette().color(QPalette::Base);
@@ -80,14 +75,17 @@ MonthView::MonthView(QWidget* client, Requests requests)
     : QObject(client)
     , client_(client)
     , requests_(std::move(requests))
-    , items_(std::make_unique<ItemCache>())
 {
+    KeepRemovedTasks(true);
     createHeader();
     createDayCells();
     createNavigation();
 }
 
-MonthView::~MonthView() = default;
+MonthView::~MonthView()
+{
+    KeepRemovedTasks(false);
+}
 
 void MonthView::createHeader()
 {
@@ -211,15 +209,17 @@ void MonthView::ShowMonth(DateTime value)
     MonthYearLabel->setText(QStringLiteral("%1 - %2")
                                 .arg(QLocale().standaloneMonthName(layout.month))
                                 .arg(layout.year, 4, 10, QLatin1Char('0')));
-    const MonthCells cellTasks = EvaluateMonth(TaskList, value);
+    MonthCells cellTasks = EvaluateMonth(TaskList, value);
     const DayNumber today = Today();
     client_->setUpdatesEnabled(false);
     for (int i = 0; i < CellCount; ++i) {
         const int day = layout.DayOfCell(i);
         const auto cell = static_cast<std::size_t>(i);
         FillCell(DayCell[cell], day, day != 0 && layout.firstDay + day - 1 == today,
-            cellTasks[cell], *items_);
+            std::move(cellTasks[cell]));
     }
+    // No list shows a task taken out of TaskList any more.
+    ReleaseRemovedTasks();
     GridLists lists;
     const std::optional<std::string> unreadable = ticks_.Show(lists, value);
     client_->setUpdatesEnabled(true);

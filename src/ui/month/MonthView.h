@@ -20,8 +20,6 @@ class QWidget;
 
 namespace tallowin {
 
-class ItemCache;
-
 class MonthView final : public QObject {
 public:
     // What the grid asks of the window around it: a double-click on a day cell opens that day;
@@ -79,7 +77,6 @@ private:
     QPushButton* MonthNextBT = nullptr;
     QLabel* ToDay = nullptr;
     QTimer* tickSaveTimer_ = nullptr;
-    std::unique_ptr<ItemCache> items_;
     TickBook ticks_;
     bool drawn_ = false;
     bool closed_ = false; // the closing path has saved; nothing more is written

@@ -99,7 +99,7 @@ public: // what the user sees and does in the day window
     {
         QStringList texts;
         for (const CheckListItem& item : DayList(form)->Items())
-            texts << item.text.section(QLatin1Char(' '), 0, 1);
+            texts << item.Text().section(QLatin1Char(' '), 0, 1);
         return texts;
     }
     static void Press(TDayForm& form, const char* button)

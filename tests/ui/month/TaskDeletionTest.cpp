@@ -186,6 +186,38 @@ namespace {
         EXPECT_EQ(Bytes("Default-101"), (std::vector<unsigned char> { '{', '}' }));
     }
 
+    TEST_F(TaskDeletionTest, ShouldShowAndSaveTheGridWhileABoxWaitsBetweenDeletionAndRedraw)
+    {
+        // The grid shows tasks by their nodes: a deleted task's node must outlive the boxes
+        // shown before the month is drawn again (a sanitizer build catches a read of a freed
+        // one), also when the month's ticks are saved before it is drawn again.
+        OpenJanuary2008({ OnceTask, DailyTask });
+        const int cell = CellOf(15);
+        ClickTickBox(cell, 0);
+        ClickTickBox(cell, 1);
+        form->SaveTicks();
+        QStringList shownDuringBox;
+        SetMessageBoxResponderForTesting([&](const MessageBoxRequest& box) {
+            if (box.buttons == MessageButtons::YesNo)
+                return MessageResult::Yes;
+            List(cell)->grab();
+            shownDuringBox = Items(cell);
+            return MessageResult::Ok;
+        });
+        SetWriteFailureAfterForTesting(0); // the task file cannot be written: a box
+        DeleteOn(15, OnceId);
+        SetWriteFailureAfterForTesting(std::nullopt);
+        SetMessageBoxResponderForTesting({});
+
+        ASSERT_EQ(shownDuringBox.size(), 2);
+        EXPECT_TRUE(shownDuringBox[0].startsWith(QStringLiteral("Alpha once"))) << "as drawn";
+        ASSERT_EQ(Items(cell), (QStringList { QStringLiteral("Every day            id103") }));
+        EXPECT_TRUE(List(cell)->IsChecked(0));
+        EXPECT_EQ(ReadCheckMarks(DataFile("Default-CK01012008.cks")),
+            (std::vector<CheckMarkRecord> { { cell, OnceId }, { cell, DailyId } }))
+            << "the ticks saved with the deleted task's item still shown";
+    }
+
     TEST_F(TaskDeletionTest, ShouldDeleteNothingFromACalendarWhoseTaskFileCouldNotBeRead)
     {
         WriteTaskFile({ OnceTask });

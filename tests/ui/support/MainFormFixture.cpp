@@ -108,7 +108,7 @@ QStringList MainFormTest::Items(int cell) const
 {
     QStringList texts;
     for (int row = 0; row < List(cell)->Count(); ++row)
-        texts << List(cell)->Item(row).text;
+        texts << List(cell)->Item(row).Text();
     return texts;
 }
 
