@@ -8,6 +8,7 @@
 #include "support/TaskFiles.h"
 #include "ui/app/MainUnit.h"
 #include "ui/app/SplashUnit.h"
+#include "ui/day/DayUnit.h"
 #include "ui/month/CheckListBox.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/month/MonthView.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
+#include <time.h>
 
 using namespace tallowin;
 
@@ -72,22 +74,70 @@ void BM_ShowMonth(benchmark::State& state)
     state.counters["items"] = ItemsShown();
 }
 
+double ThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A click on an arrow to the repainted month, and in the same run the core's evaluation of the
+// same two months: "cpu_ms" per move, "core_ms" per evaluation and their ratio.
 void BM_NavigateAndPaint(benchmark::State& state)
 {
     UseCalendarOf(static_cast<int>(state.range(0)));
     bool forward = true;
+    int moves = 0;
+    const double start = ThreadCpuMs();
     for (auto _ : state) {
         forward ? form->Month().MonthNextBTClick() : form->Month().MonthPrevBTClick();
         forward = !forward;
         QApplication::processEvents();
         form->repaint();
+        ++moves;
     }
+    const double windowMs = (ThreadCpuMs() - start) / moves;
+    DateTime next = Month;
+    ShiftMonth(next, 1);
+    const double coreStart = ThreadCpuMs();
+    for (int i = 0; i < moves; ++i)
+        benchmark::DoNotOptimize(EvaluateMonth(TaskList, i % 2 == 0 ? next : Month));
+    const double coreMs = (ThreadCpuMs() - coreStart) / moves;
     state.counters["items"] = ItemsShown();
+    state.counters["cpu_ms"] = windowMs;
+    state.counters["core_ms"] = coreMs;
+    state.counters["window_per_core"] = windowMs / coreMs;
+}
+
+// "View Day" on the 14th of the shown month to the day window on screen, then Close Day to the
+// redrawn month: the day's items copied in and back, the ticks saved, the month drawn again.
+void BM_DayWindowOpenAndClose(benchmark::State& state)
+{
+    UseCalendarOf(static_cast<int>(state.range(0)));
+    SelectedCell = MonthLayout::Of(Month).CellOfDay(14);
+    for (auto _ : state) {
+        {
+            TDayForm day(*form);
+            day.SetDay(DayOf(Month) + 13);
+            day.show();
+            QApplication::processEvents();
+            day.CloseBTClick();
+        }
+        form->RedrawKeepingTicks();
+        QApplication::processEvents();
+        form->repaint();
+    }
+    state.counters["day_items"] = DayCell[static_cast<std::size_t>(SelectedCell)].list->Count();
 }
 
 BENCHMARK(BM_EvaluateMonth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowMonth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavigateAndPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayWindowOpenAndClose)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
