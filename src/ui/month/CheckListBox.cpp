@@ -55,9 +55,7 @@ namespace {
             painter->setFont(item.font);
             const int x = tick.rect.right() + 1 + 2 * margin;
             // The tooltip shows what does not fit.
-            const QString shown
-                = ShownItemName(text, QFontMetrics(item.font), item.rect.right() + 1 - x);
-            const QStaticText& laidOut = LaidOut(shown, item.font);
+            const QStaticText& laidOut = LaidOut(text, item.rect.right() + 1 - x, item.font);
             const int y
                 = item.rect.top() + (item.rect.height() - qRound(laidOut.size().height())) / 2;
             painter->save();
@@ -75,22 +73,30 @@ namespace {
         }
 
     private:
-        const QStaticText& LaidOut(const QString& text, const QFont& font) const
+        // The item's name as it fits `width`, laid out; kept by item text and width, as
+        // shortening a name measures it glyph by glyph.
+        const QStaticText& LaidOut(const QString& text, int width, const QFont& font) const
         {
             constexpr qsizetype MaxKept = 4096; // a few screens of distinct tasks
+            if (font != font_) {
+                texts_.clear();
+                font_ = font;
+            }
             if (texts_.size() >= MaxKept)
                 texts_.clear();
-            auto found = texts_.find(text);
+            const std::pair<QString, int> key(text, width);
+            auto found = texts_.find(key);
             if (found == texts_.end()) {
-                QStaticText laidOut(text);
+                QStaticText laidOut(ShownItemName(text, QFontMetrics(font), width));
                 laidOut.setTextFormat(Qt::PlainText);
                 laidOut.prepare({}, font);
-                found = texts_.insert(text, laidOut);
+                found = texts_.insert(key, laidOut);
             }
             return *found;
         }
 
-        mutable QHash<QString, QStaticText> texts_;
+        mutable QHash<std::pair<QString, int>, QStaticText> texts_;
+        mutable QFont font_;
     };
 
     bool FocusMovedWithinWindow(const QWidget* from, Qt::FocusReason reason)
