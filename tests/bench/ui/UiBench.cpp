@@ -3,6 +3,7 @@
 // as the user makes it (ticks saved, month shifted, grid drawn, ticks restored, window painted).
 // Run a release build: cmake --preset bench && cmake --build build/bench --target bench_ui
 #include "bench/core/TaskMix.h"
+#include "core/month/MonthLayout.h"
 #include "core/store/Calenderclasses.h"
 #include "core/workspace/Workspace.h"
 #include "support/TaskFiles.h"
@@ -130,9 +131,48 @@ void BM_DayWindowOpenAndClose(benchmark::State& state)
     state.counters["day_items"] = DayCell[static_cast<std::size_t>(SelectedCell)].list->Count();
 }
 
+// What Delete Selected costs besides the task file's write, from the chosen task to the
+// redrawn month: the node found and taken out, the ticks saved, the month drawn and painted.
+// The task goes back into the list between iterations, untimed.
+void BM_DeleteToRedrawnMonth(benchmark::State& state)
+{
+    UseCalendarOf(static_cast<int>(state.range(0)));
+    const int cell = MonthLayout::Of(Month).CellOfDay(14);
+    for (auto _ : state) {
+        cTask* task = FindTask(DayCell[static_cast<std::size_t>(cell)].list->TaskId(0));
+        const TaskRecord record = task->record;
+        RemoveTask(task);
+        form->RedrawKeepingTicks();
+        QApplication::processEvents();
+        form->repaint();
+        state.PauseTiming();
+        AppendTask(record)->record.id = record.id;
+        state.ResumeTiming();
+    }
+}
+
+// The task file's write after a change at each size, apart: Delete, Modify and a move in the
+// day window all end with it (or, for the move, the next save).
+void BM_WriteTaskFile(benchmark::State& state)
+{
+    UseCalendarOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        MoveTaskBeside(FirstTask(TaskList)->record.id, FirstTask(TaskList)->next->record.id, true);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(SaveTasks(DataPath(TaskFileName)).ok);
+    }
+}
+
 BENCHMARK(BM_EvaluateMonth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowMonth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavigateAndPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteToRedrawnMonth)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTaskFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayWindowOpenAndClose)
     ->Arg(1000)
     ->Arg(10000)
