@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 using namespace tallowin;
@@ -55,17 +56,12 @@ TEST_F(TaskStore, RecordFieldsSitAtTheirOffsetsLittleEndian)
         (std::vector<unsigned char> { 0xFF, 0xFF, 0xFF, 0xFF }));
 }
 
-TEST_F(TaskStore, LoadAndSaveKeepEveryFieldAndZeroTheReservedOnes)
+TEST_F(TaskStore, LoadAndSaveKeepEveryFieldAndCleanTheNameField)
 {
     TaskRecordBytes dirty = EncodeTaskRecord(
         MakeTask(1187654321, "Road trip", 39315, 39680, OccurrenceKind::Daily, 0x7F, 3, 5));
     dirty[52] = 0x78; // reservedInt is carried
-    dirty[37] = 0xAA; // reservedByte, padding, bytes after the name and the tail are not
-    dirty[38] = 0xBB;
-    dirty[39] = 0xCC;
-    dirty[20] = 'Z';
-    dirty[56] = 0xDD;
-    dirty[439] = 0xEE;
+    dirty[20] = 'Z'; // bytes after the name's terminator are not
     WriteBytes(file, std::vector<unsigned char>(dirty.begin(), dirty.end()));
 
     ASSERT_NE(LoadTasks(file), nullptr);
@@ -76,6 +72,124 @@ TEST_F(TaskStore, LoadAndSaveKeepEveryFieldAndZeroTheReservedOnes)
         MakeTask(1187654321, "Road trip", 39315, 39680, OccurrenceKind::Daily, 0x7F, 3, 5));
     expected[52] = 0x78;
     EXPECT_EQ(ReadBytes(copy), std::vector<unsigned char>(expected.begin(), expected.end()));
+}
+
+TEST_F(TaskStore, ExtensionsSitInTheZeroAreaAndEveryByteOfItIsKept)
+{
+    TaskRecord r = MakeTask(5, "Every other week", 39315, NoEndDay, OccurrenceKind::OnThe, 0, 4, 6);
+    r.recurFlags = RecurFlag::LastWeekday | 0xA0; // and bits no version knows yet
+    ASSERT_TRUE(SetInterval(r, 2));
+    ASSERT_EQ(SkipDay(r, 39500), SkipChange::Done);
+    ASSERT_EQ(SkipDay(r, 39400), SkipChange::Done);
+    const TaskRecordBytes b = EncodeTaskRecord(r);
+    EXPECT_EQ(b[37], 0xA1);
+    EXPECT_EQ(b[38], 2);
+    EXPECT_EQ(b[39], 2);
+    EXPECT_EQ(b[56] | b[57] << 8 | b[58] << 16 | b[59] << 24, 39400) << "ascending";
+    EXPECT_EQ(b[60] | b[61] << 8 | b[62] << 16 | b[63] << 24, 39500);
+    EXPECT_EQ(b[44] | b[45] << 8 | b[46] << 16 | b[47] << 24, EncodeDate(9999, 12, 31));
+    EXPECT_EQ(b[50], 4) << "the last is stored as the 4th";
+
+    // Foreign bytes anywhere in the area, a count beyond what fits, a slot after the last one
+    // in use: all written back as read, through a load, a change of another task and a save.
+    TaskRecordBytes foreign = b;
+    foreign[38] = 250;
+    foreign[39] = 200;
+    foreign[300] = 0x5A;
+    foreign[439] = 0xEE;
+    std::vector<unsigned char> bytes(foreign.begin(), foreign.end());
+    const TaskRecordBytes plain = EncodeTaskRecord(EveryDayTask("Plain", 6));
+    bytes.insert(bytes.end(), plain.begin(), plain.end());
+    WriteBytes(file, bytes);
+    LoadTasks(file);
+    EXPECT_EQ(SkippedDays(TaskList->record).size(), MaxSkippedDays);
+    AppendTask(MakeTask(7, "Added", 1, 1, OccurrenceKind::Once));
+    ASSERT_TRUE(SaveTasks(file));
+    const std::vector<unsigned char> saved = ReadBytes(file);
+    ASSERT_EQ(saved.size(), 3 * TaskRecordSize);
+    EXPECT_EQ(std::vector<unsigned char>(saved.begin(), saved.begin() + 2 * TaskRecordSize), bytes);
+}
+
+TEST_F(TaskStore, AFileWithEveryExtensionReadsBackEqual)
+{
+    std::vector<TaskRecord> tasks;
+    for (int i = 0; i < 6; ++i) {
+        TaskRecord r = MakeTask(100 + i, "Extended " + std::to_string(i), 46000 + i, NoEndDay,
+            static_cast<OccurrenceKind>(i), static_cast<std::uint8_t>(0x11 << (i % 3)), 4,
+            static_cast<std::int8_t>(1 + i));
+        ASSERT_TRUE(SetInterval(r, 1 + 19 * i));
+        r.recurFlags = static_cast<std::uint8_t>(i);
+        for (std::size_t k = 0; k < (i == 5 ? MaxSkippedDays : std::size_t(i) * 3); ++k)
+            ASSERT_EQ(SkipDay(r, 47000 - static_cast<DayNumber>(k * 7)), SkipChange::Done);
+        tasks.push_back(r);
+    }
+    // Through the node built from a record (a new task) and through the file.
+    for (const TaskRecord& r : tasks)
+        AppendTask(r);
+    ASSERT_TRUE(SaveTasks(file));
+    const std::vector<unsigned char> written = ReadBytes(file);
+    EXPECT_EQ(written, TaskFileBytes(tasks));
+    LoadTasks(file);
+    std::vector<TaskRecord> loaded;
+    for (const cTask* t = FirstTask(TaskList); t; t = t->next)
+        loaded.push_back(t->record);
+    EXPECT_EQ(TaskFileBytes(loaded), written);
+    EXPECT_EQ(SkippedDays(loaded[5]).size(), MaxSkippedDays);
+    EXPECT_EQ(IntervalOf(loaded[5]), 96);
+}
+
+TEST_F(TaskStore, AFileOfTheOriginalFormatIsByteIdenticalAfterARoundTrip)
+{
+    // Records as the original program writes them, every field varied; a change elsewhere
+    // makes the save write them all again.
+    std::vector<TaskRecord> tasks;
+    std::mt19937 random(440);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int i = 0; i < 50; ++i) {
+        TaskRecord r = MakeTask(pick(-2000000000, 2000000000),
+            std::string(pick(5, 32), 'a' + i % 26), pick(-700000, 2958465), pick(-700000, 2958465),
+            static_cast<OccurrenceKind>(pick(-3, 8)), static_cast<std::uint8_t>(pick(0, 127)),
+            static_cast<std::int8_t>(pick(0, 5)), static_cast<std::int8_t>(pick(0, 8)));
+        r.reservedInt = pick(-5, 5);
+        tasks.push_back(r);
+    }
+    const std::vector<unsigned char> original = TaskFileBytes(tasks);
+    WriteBytes(file, original);
+    LoadTasks(file);
+    AppendTask(MakeTask(1, "Added", 1, 1, OccurrenceKind::Once));
+    ASSERT_TRUE(SaveTasks(file));
+    const std::vector<unsigned char> saved = ReadBytes(file);
+    ASSERT_EQ(saved.size(), original.size() + TaskRecordSize);
+    EXPECT_EQ(std::vector<unsigned char>(saved.begin(), saved.begin() + original.size()), original);
+}
+
+TEST(TaskRecordExtensions, IntervalAndSkippedDaysKeepTheirBounds)
+{
+    TaskRecord r;
+    for (const int n : { 0, 100, -1 })
+        EXPECT_FALSE(SetInterval(r, n)) << n;
+    EXPECT_EQ(r.interval, 0);
+    EXPECT_TRUE(SetInterval(r, 99));
+    EXPECT_EQ(IntervalOf(r), 99);
+    EXPECT_TRUE(SetInterval(r, 1));
+    EXPECT_EQ(r.interval, 0) << "every one is the original format's zero";
+
+    for (std::size_t k = 0; k < MaxSkippedDays; ++k)
+        ASSERT_EQ(SkipDay(r, 1000 - static_cast<DayNumber>(k)), SkipChange::Done);
+    EXPECT_GE(MaxSkippedDays, 60u);
+    EXPECT_EQ(SkipDay(r, 5000), SkipChange::Full);
+    EXPECT_FALSE(IsSkippedDay(r, 5000));
+    EXPECT_EQ(SkipDay(r, 1000), SkipChange::Unchanged);
+    const std::span<const DayNumber> days = SkippedDays(r);
+    EXPECT_TRUE(std::is_sorted(days.begin(), days.end()));
+    EXPECT_EQ(RestoreDay(r, 950), SkipChange::Done);
+    EXPECT_EQ(RestoreDay(r, 950), SkipChange::Unchanged);
+    EXPECT_FALSE(IsSkippedDay(r, 950));
+    EXPECT_TRUE(IsSkippedDay(r, 951));
+    EXPECT_EQ(SkippedDays(r).size(), MaxSkippedDays - 1);
+    EXPECT_EQ(r.skipped[MaxSkippedDays - 1], 0) << "the freed slot";
+    EXPECT_EQ(SkipDay(r, 5000), SkipChange::Done);
+    EXPECT_EQ(SkippedDays(r).back(), 5000);
 }
 
 struct UnchangedCase {

@@ -62,6 +62,20 @@ std::int32_t TaskIdOfItem(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
+namespace {
+    // A task with extensions, kept out of the loop of the others so that theirs stays small.
+    [[gnu::noinline]] void AddExtendedOccurrences(const cTask& t, const StartFacts& start,
+        const MonthLayout& layout, const std::array<DayFacts, 31>& days, MonthCells& cells)
+    {
+        const std::uint32_t skipped = SkippedDaysMask(t.record, layout.firstDay);
+        for (int d = 0; d < layout.daysInMonth; ++d)
+            if (!((skipped >> d) & 1U)
+                && OccursOnFactsExtended(t.record, start, days[static_cast<std::size_t>(d)]))
+                cells[static_cast<std::size_t>(layout.firstCell) + static_cast<std::size_t>(d)]
+                    .push_back(&t);
+    }
+} // namespace
+
 MonthCells EvaluateMonth(const cTask* list, DateTime anyDayOfMonth)
 {
     const MonthLayout layout = MonthLayout::Of(anyDayOfMonth);
@@ -85,9 +99,13 @@ MonthCells EvaluateMonth(const cTask* list, DateTime anyDayOfMonth)
         if (r.endDay < layout.firstDay || r.startDay > lastDay)
             continue;
         const StartFacts start = StartFacts::Of(r);
-        for (int d = 0; d < layout.daysInMonth; ++d)
-            if (OccursOnFacts(r, start, days[static_cast<std::size_t>(d)]))
-                cellOfDay(d).push_back(t);
+        if (!HasRecurrenceExtensions(r)) {
+            for (int d = 0; d < layout.daysInMonth; ++d)
+                if (OccursOnFacts(r, start, days[static_cast<std::size_t>(d)]))
+                    cellOfDay(d).push_back(t);
+            continue;
+        }
+        AddExtendedOccurrences(*t, start, layout, days, cells);
     }
     return cells;
 }

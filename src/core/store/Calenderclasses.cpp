@@ -178,6 +178,10 @@ cTask::cTask(const TaskRecord& source, cTask* listNode)
     record.weekOrdinal = source.weekOrdinal;
     record.ordinalWeekday = source.ordinalWeekday;
     record.reservedInt = source.reservedInt;
+    record.recurFlags = source.recurFlags;
+    record.interval = source.interval;
+    record.skipCount = source.skipCount;
+    std::copy(std::begin(source.skipped), std::end(source.skipped), std::begin(record.skipped));
     AppendTo(listNode);
 }
 
@@ -368,6 +372,9 @@ cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result)
     // limit holds on what was read, as a file may grow while it is read.
     constexpr std::size_t recordsPerBlock = 512;
     std::vector<unsigned char> block(recordsPerBlock * TaskRecordSize);
+    // What a save of these tasks would write, taken while each node is fresh in the cache: a
+    // second walk would read every node of a large calendar from memory again.
+    TaskFileFingerprint loaded(path);
     cTask* tail = nullptr;
     std::size_t carried = 0;
     std::size_t total = 0;
@@ -387,6 +394,7 @@ cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result)
                 tail);
             if (!TaskList)
                 TaskList = tail;
+            loaded.Add(EncodeTaskRecord(tail->record));
         }
         carried = have - whole * TaskRecordSize;
         if (*got == 0)
@@ -395,9 +403,9 @@ cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result)
     }
     if (result)
         result->droppedBytes = carried;
-    // What a save of these tasks would write; a trailing piece or bytes that loading
-    // normalises make it differ from the file, and still the file is not rewritten for them.
-    taskFileHolds = FingerprintOfTaskList(path);
+    // A trailing piece or bytes that loading normalises make what a save would write differ
+    // from the file, and still the file is not rewritten for them.
+    taskFileHolds = std::move(loaded);
     return TaskList;
 }
 

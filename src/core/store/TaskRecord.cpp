@@ -1,6 +1,7 @@
 #include "core/store/TaskRecord.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tallowin {
@@ -40,6 +41,54 @@ void TaskRecord::SetName(std::string_view value)
         std::memset(nul, 0, sizeof name - static_cast<std::size_t>(nul - name));
 }
 
+bool SetInterval(TaskRecord& record, int n)
+{
+    if (n < 1 || n > MaxInterval)
+        return false;
+    record.interval = static_cast<std::uint8_t>(n == 1 ? 0 : n);
+    return true;
+}
+
+std::span<const DayNumber> SkippedDays(const TaskRecord& record)
+{
+    return { record.skipped, std::min<std::size_t>(record.skipCount, MaxSkippedDays) };
+}
+
+bool IsSkippedDay(const TaskRecord& record, DayNumber day)
+{
+    const std::span<const DayNumber> days = SkippedDays(record);
+    return std::find(days.begin(), days.end(), day) != days.end();
+}
+
+SkipChange SkipDay(TaskRecord& record, DayNumber day)
+{
+    const std::size_t count = SkippedDays(record).size();
+    DayNumber* const begin = record.skipped;
+    if (std::find(begin, begin + count, day) != begin + count)
+        return SkipChange::Unchanged;
+    if (count == MaxSkippedDays)
+        return SkipChange::Full;
+    // Foreign files may hold them unordered: insert before the first later day.
+    DayNumber* at = std::find_if(begin, begin + count, [day](DayNumber d) { return d > day; });
+    std::move_backward(at, begin + count, begin + count + 1);
+    *at = day;
+    record.skipCount = static_cast<std::uint8_t>(count + 1);
+    return SkipChange::Done;
+}
+
+SkipChange RestoreDay(TaskRecord& record, DayNumber day)
+{
+    const std::size_t count = SkippedDays(record).size();
+    DayNumber* const begin = record.skipped;
+    DayNumber* at = std::find(begin, begin + count, day);
+    if (at == begin + count)
+        return SkipChange::Unchanged;
+    std::move(at + 1, begin + count, at);
+    begin[count - 1] = 0;
+    record.skipCount = static_cast<std::uint8_t>(count - 1);
+    return SkipChange::Done;
+}
+
 TaskRecordBytes EncodeTaskRecord(const TaskRecord& r)
 {
     TaskRecordBytes out {};
@@ -53,6 +102,15 @@ TaskRecordBytes EncodeTaskRecord(const TaskRecord& r)
     out[50] = static_cast<unsigned char>(r.weekOrdinal);
     out[51] = static_cast<unsigned char>(r.ordinalWeekday);
     PutInt32(&out[52], r.reservedInt);
+    out[37] = r.recurFlags;
+    out[38] = r.interval;
+    out[39] = r.skipCount;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&out[56], r.skipped, sizeof r.skipped);
+    } else {
+        for (std::size_t i = 0; i < MaxSkippedDays; ++i)
+            PutInt32(&out[56 + 4 * i], r.skipped[i]);
+    }
     return out;
 }
 
@@ -69,6 +127,15 @@ void DecodeTaskRecordInto(std::span<const unsigned char, TaskRecordSize> in, Tas
     r.weekOrdinal = static_cast<std::int8_t>(in[50]);
     r.ordinalWeekday = static_cast<std::int8_t>(in[51]);
     r.reservedInt = GetInt32(&in[52]);
+    r.recurFlags = in[37];
+    r.interval = in[38];
+    r.skipCount = in[39];
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(r.skipped, &in[56], sizeof r.skipped);
+    } else {
+        for (std::size_t i = 0; i < MaxSkippedDays; ++i)
+            r.skipped[i] = GetInt32(&in[56 + 4 * i]);
+    }
 }
 
 TaskRecord DecodeTaskRecord(std::span<const unsigned char, TaskRecordSize> in)

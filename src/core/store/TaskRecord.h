@@ -25,19 +25,28 @@ inline constexpr std::size_t TaskRecordSize = 440;
 inline constexpr std::size_t TaskNameField = 33; // 32 characters and the terminator
 inline constexpr std::size_t MaxTaskNameLength = TaskNameField - 1;
 
+// Most skipped days one task keeps: as many as the record's tail holds.
+inline constexpr std::size_t MaxSkippedDays = 96;
+
+// The recurrence extensions live where the original format keeps zeros (bytes 37 to 39 and the
+// tail from 56), so a record without them is byte for byte the original one, and a reader that
+// knows only the six kinds sees the stored kind and ordinal: the same task or a superset of it
+// (every N weeks reads as weekly, the last Friday as the fourth, skipped days as occurring).
+// Every byte of these fields is kept as read, also bits this program does not know.
 struct TaskRecord {
     std::int32_t id = 0; // seconds since 1970 when the task was created; names its memo file
     char name[TaskNameField] = {}; // Windows-1252, NUL-terminated, zero after the terminator
-    std::uint8_t reservedByte = 0; // always written 0
-    std::uint8_t padding[2] = {}; // always written 0
+    std::uint8_t recurFlags = 0; // RecurFlag bits; unknown bits kept
+    std::uint8_t interval = 0; // every N weeks, months or years; 0 and 1 both mean every one
+    std::uint8_t skipCount = 0; // skipped days in use; read as at most MaxSkippedDays
     DayNumber startDay = 0;
-    DayNumber endDay = 0; // unused by Once
+    DayNumber endDay = 0; // unused by Once; NoEndDay: open
     std::int8_t kind = 0; // an OccurrenceKind; any other value never occurs
     std::uint8_t weekDays = 0; // Daily: bit 0 Sunday .. bit 6 Saturday
-    std::int8_t weekOrdinal = 0; // OnThe: 1..4
+    std::int8_t weekOrdinal = 0; // OnThe: 1..4 (4 when RecurFlag::LastWeekday is set)
     std::int8_t ordinalWeekday = 0; // OnThe: 1 = Sunday .. 7 = Saturday
     std::int32_t reservedInt = 0; // carried unchanged from the file
-    std::uint8_t reservedTail[384] = {}; // never kept; written as zeros
+    DayNumber skipped[MaxSkippedDays] = {}; // the first skipCount: days a recurring task skips
 
     std::string_view Name() const; // up to the terminator, never beyond the field
     // Stores up to 32 bytes of `name` and zeroes the rest of the field.
@@ -46,8 +55,9 @@ struct TaskRecord {
 
 static_assert(offsetof(TaskRecord, id) == 0);
 static_assert(offsetof(TaskRecord, name) == 4);
-static_assert(offsetof(TaskRecord, reservedByte) == 37);
-static_assert(offsetof(TaskRecord, padding) == 38);
+static_assert(offsetof(TaskRecord, recurFlags) == 37);
+static_assert(offsetof(TaskRecord, interval) == 38);
+static_assert(offsetof(TaskRecord, skipCount) == 39);
 static_assert(offsetof(TaskRecord, startDay) == 40);
 static_assert(offsetof(TaskRecord, endDay) == 44);
 static_assert(offsetof(TaskRecord, kind) == 48);
@@ -55,7 +65,7 @@ static_assert(offsetof(TaskRecord, weekDays) == 49);
 static_assert(offsetof(TaskRecord, weekOrdinal) == 50);
 static_assert(offsetof(TaskRecord, ordinalWeekday) == 51);
 static_assert(offsetof(TaskRecord, reservedInt) == 52);
-static_assert(offsetof(TaskRecord, reservedTail) == 56);
+static_assert(offsetof(TaskRecord, skipped) == 56);
 static_assert(sizeof(TaskRecord) == TaskRecordSize);
 
 // Whether the task may occur on more than one day: every kind but Once, also a kind this
@@ -65,15 +75,58 @@ inline bool IsRecurring(const TaskRecord& record)
     return record.kind != static_cast<std::int8_t>(OccurrenceKind::Once);
 }
 
+// Bits of TaskRecord::recurFlags.
+namespace RecurFlag {
+    inline constexpr std::uint8_t LastWeekday = 0x01; // OnThe: the month's last such weekday
+    inline constexpr std::uint8_t LastDayOfMonth = 0x02; // Monthly: every month's last day
+    // Monthly: a month that lacks the first date's day has it on its last day instead.
+    inline constexpr std::uint8_t OrLastDay = 0x04;
+} // namespace RecurFlag
+
+// The end date of a task without end: the last date the format holds, 31 December 9999.
+inline constexpr DayNumber NoEndDay = 2958465;
+inline constexpr int MaxInterval = 99; // the largest "every N" this program stores
+
+inline bool HasNoEnd(const TaskRecord& record)
+{
+    return record.endDay >= NoEndDay;
+}
+
+// Every how many weeks (Daily, Weekly), months (Monthly, OnThe) or years (Yearly): 1 or more.
+inline int IntervalOf(const TaskRecord& record)
+{
+    return record.interval > 1 ? record.interval : 1;
+}
+
+// Stores "every `n`"; false, with nothing changed, outside 1..MaxInterval. Every one is stored
+// as 0, as the original format has it.
+bool SetInterval(TaskRecord& record, int n);
+
+// Whether any extension field is set; a record without is read by the original rules alone.
+inline bool HasRecurrenceExtensions(const TaskRecord& record)
+{
+    return (record.recurFlags | record.interval | record.skipCount) != 0;
+}
+
+std::span<const DayNumber> SkippedDays(const TaskRecord& record);
+bool IsSkippedDay(const TaskRecord& record, DayNumber day);
+
+enum class SkipChange {
+    Done,
+    Unchanged, // already skipped (SkipDay) or not skipped (RestoreDay)
+    Full, // MaxSkippedDays are skipped already; nothing changed
+};
+// Adds `day` to the skipped days, kept in ascending order.
+SkipChange SkipDay(TaskRecord& record, DayNumber day);
+// Takes `day` off the skipped days; the freed slot becomes zero.
+SkipChange RestoreDay(TaskRecord& record, DayNumber day);
+
 using TaskRecordBytes = std::array<unsigned char, TaskRecordSize>;
 
-// The record as the file holds it: the name cut at its terminator (at most 32 characters),
-// reservedByte, padding and reservedTail zero.
+// The record as the file holds it: the name cut at its terminator (at most 32 characters).
 TaskRecordBytes EncodeTaskRecord(const TaskRecord& record);
-// Reads a record from 440 bytes; a name without a terminator is cut to 32 characters and
-// the kept-nothing fields (reservedByte, padding, reservedTail) come back zero.
+// Reads a record from 440 bytes; a name without a terminator is cut to 32 characters.
 TaskRecord DecodeTaskRecord(std::span<const unsigned char, TaskRecordSize> bytes);
-// The same into a record whose reservedByte, padding and reservedTail are already zero.
 void DecodeTaskRecordInto(std::span<const unsigned char, TaskRecordSize> bytes, TaskRecord& record);
 
 } // namespace tallowin
