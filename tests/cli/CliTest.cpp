@@ -1,11 +1,15 @@
 // Drives the built tallowin-cli on small program folders made by each test.
 #include "core/month/CheckMarks.h"
+#include "core/store/Occurrence.h"
+#include "platform/WorkspaceLock.h"
 #include "support/TaskFiles.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -70,6 +74,14 @@ DayNumber D(int y, int m, int d)
     return EncodeDate(y, m, d);
 }
 
+std::string FormatDay(DayNumber day)
+{
+    const CivilDate c = DecodeDate(day);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", c.year, c.month, c.day);
+    return text;
+}
+
 } // namespace
 
 TEST_F(Cli, MonthListsEveryOccurrenceWithItsTick)
@@ -103,19 +115,34 @@ TEST_F(Cli, TasksListsEveryFieldInListOrder)
     TaskRecord strange
         = MakeTask(-5, "Foreign kind", D(1, 1, 1), D(9999, 12, 31), OccurrenceKind::Once);
     strange.kind = 9;
+    TaskRecord lastFriday = MakeTask(
+        40, "Last Friday, every 2", D(2026, 1, 1), NoEndDay, OccurrenceKind::OnThe, 0, 4, 6);
+    lastFriday.recurFlags = RecurFlag::LastWeekday;
+    ASSERT_TRUE(SetInterval(lastFriday, 2));
+    SkipDay(lastFriday, D(2026, 3, 27));
+    SkipDay(lastFriday, D(2026, 1, 30));
+    TaskRecord monthEnd
+        = MakeTask(50, "Month end", D(2026, 1, 31), D(2027, 1, 31), OccurrenceKind::Monthly);
+    monthEnd.recurFlags = RecurFlag::OrLastDay;
     WriteTasks("Default",
         {
             MakeTask(30, "On the second Tuesday", D(2008, 1, 15), D(2009, 1, 14),
                 OccurrenceKind::OnThe, 127, 2, 3),
             MakeTask(10, "Weekends", D(2008, 1, 1), D(2008, 12, 31), OccurrenceKind::Daily, 65),
             strange,
+            lastFriday,
+            monthEnd,
         });
     const Outcome o = Run(InFolder() + "tasks");
     EXPECT_EQ(o.status, 0) << o.err;
+    // The original columns first, then every N, the rule's words and the skipped days.
     EXPECT_EQ(o.out,
-        "30\tonthe\t2008-01-15\t2009-01-14\t127\t2\t3\tOn the second Tuesday\n"
-        "10\tweekdays\t2008-01-01\t2008-12-31\t65\t0\t0\tWeekends\n"
-        "-5\t9\t0001-01-01\t9999-12-31\t0\t0\t0\tForeign kind\n");
+        "30\tonthe\t2008-01-15\t2009-01-14\t127\t2\t3\tOn the second Tuesday\t1\t-\t-\n"
+        "10\tweekdays\t2008-01-01\t2008-12-31\t65\t0\t0\tWeekends\t1\t-\t-\n"
+        "-5\t9\t0001-01-01\t9999-12-31\t0\t0\t0\tForeign kind\t1\tno-end\t-\n"
+        "40\tonthe\t2026-01-01\t9999-12-31\t0\t4\t6\tLast Friday, every 2\t2\tno-end,last\t"
+        "2026-01-30,2026-03-27\n"
+        "50\tmonthly\t2026-01-31\t2027-01-31\t0\t0\t0\tMonth end\t1\tor-last-day\t-\n");
 }
 
 TEST_F(Cli, TheCalendarComesFromTheOptionOrTheSettingAsTheProgramOpensIt)
@@ -331,5 +358,305 @@ TEST_F(Cli, MemoFileGivesTextWithoutAFontTheMemosDefaultFont)
         // 8 points is \fs16; RTF's own default, 12 points, needs no \fs.
         EXPECT_EQ(o.out.find("\\fs16 ") != std::string::npos, file == std::string("plain.txt"))
             << file << ": " << o.out;
+    }
+}
+
+namespace {
+
+// The writing commands, on the Default calendar of the test's folder.
+class CliWrites : public Cli {
+protected:
+    std::filesystem::path TaskFile() const { return folder / "Data" / "Default-tasks.tsk"; }
+    std::vector<TaskRecord> Tasks() const { return ReadTaskFile(TaskFile()); }
+    std::filesystem::path Memo(std::int32_t id) const
+    {
+        return folder / "Data" / ("Default-" + std::to_string(id));
+    }
+    // Every file of Data/ with its bytes, to see that nothing was written; the empty lock file
+    // is made by the first writing command, as by the window.
+    std::map<std::string, std::vector<unsigned char>> DataFiles() const
+    {
+        std::map<std::string, std::vector<unsigned char>> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "Data"))
+            if (entry.is_regular_file() && entry.path().filename() != WorkspaceLock::FileName)
+                files[entry.path().filename().string()] = ReadBytes(entry.path());
+        return files;
+    }
+    std::int32_t Add(const std::string& options) const
+    {
+        const Outcome o = Run(InFolder() + "add " + options);
+        EXPECT_EQ(o.status, 0) << options << ": " << o.err;
+        return std::stoi(o.out);
+    }
+};
+
+} // namespace
+
+TEST_F(CliWrites, AddTakesTheDialogsDefaultsWritesAnEmptyMemoAndPrintsTheId)
+{
+    const Outcome o = Run(InFolder() + "add --name 'Read the news' --start 2026-12-30");
+    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_EQ(Tasks().size(), 1u);
+    const TaskRecord r = Tasks()[0];
+    EXPECT_EQ(o.out, std::to_string(r.id) + "\n");
+    EXPECT_NEAR(r.id, std::time(nullptr), 60);
+    EXPECT_EQ(r.Name(), "Read the news");
+    EXPECT_EQ(r.kind, 0);
+    EXPECT_EQ(r.startDay, D(2026, 12, 30));
+    EXPECT_EQ(r.endDay, D(2026, 12, 30) + 365);
+    EXPECT_EQ(r.weekDays, 1 << 3) << "Wednesday, the start's weekday";
+    EXPECT_EQ(r.weekOrdinal, 4);
+    EXPECT_EQ(r.ordinalWeekday, 4);
+    EXPECT_EQ(r.recurFlags, 0) << "a task once is stored as the original program stores it";
+    const std::vector<unsigned char> memo = ReadBytes(Memo(r.id));
+    EXPECT_EQ(std::string(memo.begin(), memo.begin() + 6), "{\\rtf1");
+    EXPECT_EQ(Run(InFolder() + "memo " + std::to_string(r.id)).out, "\n");
+
+    // On the Nth weekday, the start's own place: the last Wednesday of December 2026.
+    const std::int32_t onThe = Add("--name 'Team lunch' --start 2026-12-30 --kind onthe");
+    const std::int32_t third = Add("--name 'Team lunch' --start 2026-12-16 --kind onthe");
+    EXPECT_NE(onThe, third);
+    EXPECT_EQ(Run(InFolder() + "day 2027-03-31").out,
+        "2027-03-31\t" + std::to_string(onThe) + "\t-\tTeam lunch\n");
+    EXPECT_EQ(Run(InFolder() + "day 2027-03-17").out,
+        "2027-03-17\t" + std::to_string(third) + "\t-\tTeam lunch\n");
+}
+
+TEST_F(CliWrites, EveryExtensionAddedShowsOnTheRightDaysYearsAhead)
+{
+    const std::int32_t fortnight = Add("--name 'Every other Monday' --start 2026-12-16 "
+                                       "--kind weekdays --weekdays mon --every 2 --no-end");
+    const std::int32_t lastFriday
+        = Add("--name 'Last Friday' --start 2026-12-16 --kind onthe --ordinal last --weekday fri "
+              "--no-end");
+    const std::int32_t monthEnd
+        = Add("--name 'Month end' --start 2026-12-16 --kind monthly --last-day --no-end");
+    const std::int32_t birthday
+        = Add("--name 'Birthday of Ann' --start 2028-02-29 --kind yearly --no-end");
+    const std::int32_t thirtyFirst
+        = Add("--name 'On the 31st' --start 2026-12-31 --kind monthly --or-last-day --every 2");
+    const std::int32_t twoWeekly = Add("--name 'Fortnightly sync' --start 2026-12-16 --kind "
+                                       "weekdays --weekdays mon,thu --every 2 --end 2027-01-20");
+
+    const auto line = [](const char* date, std::int32_t id, const char* name) {
+        return std::string(date) + "\t" + std::to_string(id) + "\t-\t" + name + "\n";
+    };
+    // February 2032: 29 days, a leap year. The week of Sunday 13 December 2026 is the first;
+    // 2 February 2032 is in week 268 after it.
+    EXPECT_EQ(Run(InFolder() + "month 2032-02").out,
+        line("2032-02-02", fortnight, "Every other Monday")
+            + line("2032-02-16", fortnight, "Every other Monday")
+            + line("2032-02-27", lastFriday, "Last Friday")
+            + line("2032-02-29", monthEnd, "Month end")
+            + line("2032-02-29", birthday, "Birthday of Ann"));
+    // The 31st every two months from December: February 2027 falls back to the 28th.
+    EXPECT_EQ(Run(InFolder() + "day 2027-02-28").out,
+        line("2027-02-28", monthEnd, "Month end") + line("2027-02-28", thirtyFirst, "On the 31st"));
+    EXPECT_EQ(Run(InFolder() + "month 2027-01").out,
+        line("2027-01-11", fortnight, "Every other Monday")
+            + line("2027-01-11", twoWeekly, "Fortnightly sync")
+            + line("2027-01-14", twoWeekly, "Fortnightly sync")
+            + line("2027-01-25", fortnight, "Every other Monday")
+            + line("2027-01-29", lastFriday, "Last Friday")
+            + line("2027-01-31", monthEnd, "Month end"));
+
+    // As stored: the original reader's neighbours, the extensions beside them.
+    const std::vector<TaskRecord> tasks = Tasks();
+    ASSERT_EQ(tasks.size(), 6u);
+    EXPECT_EQ(tasks[0].kind, 1);
+    EXPECT_EQ(tasks[0].weekDays, 0b10);
+    EXPECT_EQ(tasks[0].interval, 2);
+    EXPECT_EQ(tasks[0].endDay, NoEndDay);
+    EXPECT_EQ(tasks[1].weekOrdinal, 4);
+    EXPECT_EQ(tasks[1].ordinalWeekday, 6);
+    EXPECT_EQ(tasks[1].recurFlags, RecurFlag::LastWeekday);
+    EXPECT_EQ(tasks[2].recurFlags, RecurFlag::LastDayOfMonth);
+    EXPECT_EQ(tasks[3].interval, 0);
+    EXPECT_EQ(tasks[4].recurFlags, RecurFlag::OrLastDay);
+}
+
+TEST_F(CliWrites, ModifyChangesWhatIsGivenAndKeepsTheRest)
+{
+    const std::int32_t id = Add("--name 'Pay the rent' --start 2026-01-31 --kind monthly "
+                                "--or-last-day --end 2026-12-31");
+    ASSERT_EQ(Run(InFolder() + "skip 2026-03-31 " + std::to_string(id)).status, 0);
+    const TaskRecord before = Tasks()[0];
+    const std::vector<unsigned char> memo = ReadBytes(Memo(id));
+
+    ASSERT_EQ(
+        Run(InFolder() + "modify " + std::to_string(id) + " --name 'Pay the flat'").status, 0);
+    TaskRecord expected = before;
+    expected.SetName("Pay the flat");
+    EXPECT_EQ(TaskFileBytes(Tasks()), TaskFileBytes({ expected }));
+    EXPECT_EQ(ReadBytes(Memo(id)), memo) << "the memo stays";
+
+    ASSERT_EQ(Run(InFolder() + "modify " + std::to_string(id) + " --every 3 --no-end").status, 0);
+    EXPECT_EQ(Tasks()[0].interval, 3);
+    EXPECT_EQ(Tasks()[0].recurFlags, RecurFlag::OrLastDay);
+    EXPECT_TRUE(HasNoEnd(Tasks()[0]));
+    // --kind restates the rule: without --or-last-day again, the fall-back goes.
+    ASSERT_EQ(Run(InFolder() + "modify " + std::to_string(id) + " --kind monthly").status, 0);
+    EXPECT_EQ(Tasks()[0].recurFlags, 0);
+    EXPECT_EQ(Tasks()[0].interval, 3);
+    EXPECT_EQ(SkippedDays(Tasks()[0]).size(), 1u);
+
+    WriteBytes(output / "memo.txt", { 'P', 'a', 'i', 'd', '!' });
+    ASSERT_EQ(Run(InFolder() + "modify " + std::to_string(id) + " --memo-file '"
+                  + (output / "memo.txt").string() + "'")
+                  .status,
+        0);
+    EXPECT_EQ(Run(InFolder() + "memo " + std::to_string(id)).out, "Paid!\n");
+    EXPECT_EQ(Tasks()[0].Name(), "Pay the flat");
+}
+
+TEST_F(CliWrites, DeleteRemovesTheTaskAndItsMemo)
+{
+    const std::int32_t keep = Add("--name 'Keep this one' --start 2026-05-01");
+    const std::int32_t gone = Add("--name 'Delete this one' --start 2026-05-01");
+    const Outcome o = Run(InFolder() + "delete " + std::to_string(gone));
+    EXPECT_EQ(o.status, 0) << o.err;
+    ASSERT_EQ(Tasks().size(), 1u);
+    EXPECT_EQ(Tasks()[0].id, keep);
+    EXPECT_FALSE(std::filesystem::exists(Memo(gone)));
+    EXPECT_TRUE(std::filesystem::exists(Memo(keep)));
+
+    EXPECT_EQ(Run(InFolder() + "delete " + std::to_string(keep)).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(TaskFile())) << "an empty calendar has no task file";
+}
+
+TEST_F(CliWrites, TickAndSkipChangeOnlyTheirDay)
+{
+    WriteTasks("Default",
+        { MakeTask(7, "Weekly review", D(2026, 9, 1), D(2026, 12, 31), OccurrenceKind::Weekly),
+            MakeTask(8, "Dentist visit", D(2026, 9, 8), D(2026, 9, 8), OccurrenceKind::Once) });
+    const std::string in = InFolder();
+    EXPECT_EQ(Run(in + "tick 2026-09-08 7").status, 0);
+    EXPECT_EQ(Run(in + "tick 2026-09-08 8").status, 0);
+    EXPECT_EQ(Run(in + "tick 2026-09-15 7").status, 0);
+    EXPECT_EQ(Run(in + "untick 2026-09-08 8").status, 0);
+    EXPECT_EQ(Run(in + "month 2026-09").out,
+        "2026-09-01\t7\t-\tWeekly review\n"
+        "2026-09-08\t7\tx\tWeekly review\n"
+        "2026-09-08\t8\t-\tDentist visit\n"
+        "2026-09-15\t7\tx\tWeekly review\n"
+        "2026-09-22\t7\t-\tWeekly review\n"
+        "2026-09-29\t7\t-\tWeekly review\n");
+
+    // Skipping a ticked day takes the tick with it; unskipping brings the day, not the tick.
+    EXPECT_EQ(Run(in + "skip 2026-09-15 7").status, 0);
+    EXPECT_EQ(Run(in + "day 2026-09-15").out, "");
+    EXPECT_EQ(DecodeCheckMarks(ReadBytes(folder / "Data" / "Default-CK09012026.cks")),
+        (std::vector<CheckMarkRecord> { { 9, 7 } }));
+    EXPECT_EQ(Run(in + "unskip 2026-09-15 7").status, 0);
+    EXPECT_EQ(Run(in + "day 2026-09-15").out, "2026-09-15\t7\t-\tWeekly review\n");
+    EXPECT_EQ(Run(in + "day 2026-09-08").out,
+        "2026-09-08\t7\tx\tWeekly review\n2026-09-08\t8\t-\tDentist visit\n");
+    EXPECT_EQ(SkippedDays(Tasks()[0]).size(), 0u);
+    EXPECT_EQ(TaskFileBytes({ Tasks()[0] }),
+        TaskFileBytes({ MakeTask(
+            7, "Weekly review", D(2026, 9, 1), D(2026, 12, 31), OccurrenceKind::Weekly) }))
+        << "back to the original format's bytes";
+}
+
+TEST_F(CliWrites, SkippedDaysStopAtWhatTheRecordHolds)
+{
+    WriteTasks("Default",
+        { MakeTask(7, "Every day", D(2026, 1, 1), NoEndDay, OccurrenceKind::Daily, 0x7F) });
+    for (std::size_t i = 0; i < MaxSkippedDays; ++i)
+        ASSERT_EQ(Run(InFolder() + "skip " + FormatDay(D(2026, 1, 1) + int(i)) + " 7").status, 0)
+            << i;
+    const auto before = DataFiles();
+    const Outcome full = Run(InFolder() + "skip 2027-01-01 7");
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.err,
+        "tallowin-cli: task 7 already skips 96 days, as many as its record holds; "
+        "unskip one first\n");
+    EXPECT_EQ(DataFiles(), before);
+    EXPECT_EQ(Run(InFolder() + "day 2026-04-06").out, "") << "the 96th skipped day";
+    EXPECT_EQ(Run(InFolder() + "day 2026-04-07").out, "2026-04-07\t7\t-\tEvery day\n");
+}
+
+TEST_F(CliWrites, NothingIsWrittenWhileTheWindowHoldsTheWorkspace)
+{
+    const std::int32_t id = Add("--name 'Weekly review' --start 2026-09-01 --kind weekly");
+    const auto before = DataFiles();
+    const WorkspaceLock window(folder / "Data");
+    ASSERT_EQ(window.GetOutcome(), WorkspaceLock::Outcome::Held);
+    const std::string task = std::to_string(id);
+    for (const std::string& command :
+        { std::string("add --name 'Another task'"), "modify " + task + " --name 'Renamed task'",
+            "delete " + task, "tick 2026-09-08 " + task, "untick 2026-09-08 " + task,
+            "skip 2026-09-08 " + task, "unskip 2026-09-08 " + task }) {
+        const Outcome o = Run(InFolder() + command);
+        EXPECT_EQ(o.status, 2) << command;
+        EXPECT_EQ(o.err,
+            "tallowin-cli: Tallowin has this folder open; close it first (nothing was written)\n")
+            << command;
+        EXPECT_EQ(DataFiles(), before) << command;
+    }
+    EXPECT_EQ(Run(InFolder() + "month 2026-09").status, 0) << "reading needs no lock";
+}
+
+TEST_F(CliWrites, BadValuesAreToldInOneLineAndNothingIsWritten)
+{
+    WriteTasks("Default",
+        { MakeTask(7, "Weekly review", D(2026, 9, 1), D(2026, 12, 31), OccurrenceKind::Weekly),
+            MakeTask(8, "Dentist visit", D(2026, 9, 8), D(2026, 9, 8), OccurrenceKind::Once) });
+    const auto before = DataFiles();
+    struct Case {
+        std::string arguments;
+        std::string told;
+    };
+    const Case cases[] = {
+        { "add", "add needs --name" },
+        { "add --name Four", "at least 5 characters" },
+        { "add --name 'Thirty three characters are many!'", "at most 32 characters" },
+        { "add --name \"$(printf 'Tab\\there')\"", "control character" },
+        { "add --name 'Snowman \xE2\x98\x83'", "Windows-1252 cannot store" },
+        { "add --name 'Valid name' --start 2026-02-30", "--start needs a YYYY-MM-DD date" },
+        { "add --name 'Valid name' --end 2026-1-5", "--end needs a YYYY-MM-DD date" },
+        { "add --name 'Valid name' --end 2026-01-05 --no-end", "exclude each other" },
+        { "add --name 'Valid name' --kind daily", "--kind is once, weekdays" },
+        { "add --name 'Valid name' --kind weekdays --weekdays mon,xyz", "--weekdays takes" },
+        { "add --name 'Valid name' --kind weekdays --weekdays ''", "--weekdays takes" },
+        { "add --name 'Valid name' --kind onthe --ordinal 5", "--ordinal is 1, 2, 3, 4 or last" },
+        { "add --name 'Valid name' --kind onthe --weekday friday", "--weekday is one of" },
+        { "add --name 'Valid name' --kind weekly --every 100", "--every is a number from 1 to 99" },
+        { "add --name 'Valid name' --kind weekly --every 0", "--every is a number" },
+        { "add --name 'Valid name' --every 2", "--every goes with --kind weekdays" },
+        { "add --name 'Valid name' --kind weekly --last-day", "goes with --kind monthly" },
+        { "add --name 'Valid name' --kind monthly --last-day --or-last-day", "exclude each other" },
+        { "add --name 'Valid name' --kind weekly --ordinal 2", "goes with --kind onthe" },
+        { "add --name 'Valid name' --kind weekdays --weekdays mon --start 2026-12-16 --end "
+          "2026-12-20",
+            "occurs on no day" },
+        { "add --name 'Valid name' --name 'Other name'", "--name is given twice" },
+        { "add --name 'Valid name' --memo-file '" + (output / "absent.rtf").string() + "'",
+            "cannot read the memo" },
+        { "add extra --name 'Valid name'", "add takes no arguments" },
+        { "modify 9 --name 'Valid name'", "no task with id 9" },
+        { "modify 7 --ordinal 2", "goes with --kind onthe" },
+        { "modify 7 --end 2026-08-01", "occurs on no day" },
+        { "modify 7x --name 'Valid name'", "not a task id" },
+        { "delete", "delete takes one task id" },
+        { "delete 9", "no task with id 9" },
+        { "tick 2026-09-09 7", "task 7 does not occur on 2026-09-09" },
+        { "tick 2026-09-32 7", "not a valid YYYY-MM-DD date" },
+        { "tick 7", "tick takes a date and a task id" },
+        { "untick 2026-09-09 8", "task 8 does not occur on 2026-09-09" },
+        { "skip 2026-09-08 8", "task 8 occurs once" },
+        { "skip 2026-09-09 7", "task 7 does not occur on 2026-09-09" },
+        { "skip 2027-01-05 7", "task 7 does not occur on 2027-01-05" },
+        { "unskip 2026-09-08 7", "2026-09-08 is not a skipped day of task 7" },
+        { "tasks --name 'Valid name'", "task options go with add and modify" },
+        { "delete 7 --no-end", "task options go with add and modify" },
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Run(InFolder() + c.arguments);
+        EXPECT_EQ(o.status, 2) << c.arguments;
+        EXPECT_EQ(o.out, "") << c.arguments;
+        EXPECT_NE(o.err.find(c.told), std::string::npos) << c.arguments << ": " << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.arguments << ": " << o.err;
+        EXPECT_EQ(DataFiles(), before) << c.arguments;
     }
 }

@@ -1,0 +1,142 @@
+// What the commands of tallowin-cli share: its errors, the parsed command line, dates as typed
+// and printed, buffered output, and opening the calendar.
+#pragma once
+
+#include "core/month/CheckMarks.h"
+#include "core/month/MonthLayout.h"
+#include "core/store/Dates.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallowin::cli {
+
+// Bad arguments: the command line asked for something that cannot be done.
+struct UsageError {
+    std::string message;
+};
+
+// The command line was fine, but what it names could not be read, found or written, or the
+// output could not be written.
+struct RunError {
+    std::string message;
+};
+
+enum class Command {
+    Help,
+    Month,
+    Day,
+    Tasks,
+    Memo,
+    MemoFile,
+    Add,
+    Modify,
+    Delete,
+    Tick,
+    Untick,
+    Skip,
+    Unskip
+};
+
+// The task options of add and modify, as typed; Check turns them into a TaskChange.
+struct TaskOptionText {
+    std::optional<std::string> name, start, end, kind, weekdays, ordinal, weekday, every, memoFile;
+    bool noEnd = false, lastDay = false, orLastDay = false;
+    bool Any() const;
+};
+
+// What add or modify sets; what is not given stays (modify) or takes the dialog's default (add).
+struct TaskChange {
+    std::optional<std::string> name; // Windows-1252
+    std::optional<DayNumber> start, end; // end: NoEndDay for --no-end
+    std::optional<std::int8_t> kind;
+    std::optional<std::uint8_t> weekDays;
+    std::optional<int> ordinal; // 1..4, or 5 for the last
+    std::optional<std::int8_t> weekday;
+    std::optional<int> every;
+    bool lastDay = false, orLastDay = false;
+    std::optional<std::string> memoFile;
+};
+
+// What the command line asks for, filled in by Parse and completed by Check.
+struct Options {
+    std::optional<std::string> folder;
+    std::optional<std::string> calendar;
+    std::optional<std::string> format;
+    TaskOptionText taskText;
+    std::vector<std::string_view> words; // the command and its arguments, as typed
+
+    Command command = Command::Help;
+    CivilDate date; // Month (day 1), Day, Tick, Untick, Skip, Unskip
+    std::int32_t taskId = 0; // Memo and the writing commands but Add
+    std::string file; // MemoFile
+    TaskChange change; // Add, Modify
+};
+
+// "YYYY-MM" (withDay false) or "YYYY-MM-DD", years 0001 to 9999.
+std::optional<CivilDate> ParseDate(std::string_view text, bool withDay);
+std::string FormatDate(DayNumber day);
+
+// Buffered standard output; lines are built in place, without temporary strings.
+class Output {
+public:
+    Output& operator<<(std::string_view text);
+    Output& operator<<(char c);
+    Output& Number(long value);
+    Output& Name(std::string_view cp1252);
+    // Writes what is left; throws RunError when any of the output did not reach standard output.
+    void Finish();
+
+private:
+    Output& Check();
+    void Flush();
+    int error_ = 0; // the first write's failure
+    std::string buffer_;
+};
+
+// The month's lists as the check-mark file sees them; item texts are made on demand.
+class MonthView final : public CellListsView {
+public:
+    explicit MonthView(const MonthCells& cells);
+    int ItemCount(int cell) const override;
+    std::string Text(int cell, int item) const override;
+    bool IsChecked(int cell, int item) const override;
+    void SetChecked(int cell, int item, bool checked) override;
+    const cTask* Item(int cell, int item) const;
+
+private:
+    const MonthCells& cells_;
+    std::array<std::vector<bool>, CellCount> ticks_;
+};
+
+// Restores the month's ticks from its check-mark file; throws RunError when it cannot be read.
+void LoadTicks(MonthView& view, DateTime firstOfMonth);
+
+// Sets ProgramFolder and CurrentCalendar from the options; checks that the folder holds Data/.
+void SelectCalendar(const Options& options);
+// Loads the calendar's task file into TaskList.
+void LoadCalendarTasks();
+
+// tallowin-memo, beside this program or installed below it: memos need the GUI libraries, so
+// a separate program reads and converts them and the agenda never loads them.
+std::filesystem::path MemoTool();
+// The words `tasks` prints for the kinds, by their number.
+inline constexpr std::string_view KindNames[]
+    = { "once", "weekdays", "weekly", "monthly", "onthe", "yearly" };
+inline constexpr std::string_view WeekdayNames[]
+    = { "sun", "mon", "tue", "wed", "thu", "fri", "sat" };
+
+// The commands.
+void PrintAgenda(const CivilDate& month, std::optional<int> onlyDay);
+void PrintTasks();
+int PrintMemo(const std::filesystem::path& file, const std::string& format);
+int RunWriteCommand(const Options& options);
+
+// Checks the task options of add and modify into `options.change`; touches no file.
+void CheckTaskOptions(Options& options);
+
+} // namespace tallowin::cli
