@@ -102,11 +102,11 @@ private:
 class MonthView final : public CellListsView {
 public:
     explicit MonthView(const MonthCells& cells);
-    int ItemCount(int cell) const override;
-    std::string Text(int cell, int item) const override;
-    bool IsChecked(int cell, int item) const override;
+    [[nodiscard]] int ItemCount(int cell) const override;
+    [[nodiscard]] std::string Text(int cell, int item) const override;
+    [[nodiscard]] bool IsChecked(int cell, int item) const override;
     void SetChecked(int cell, int item, bool checked) override;
-    const cTask* Item(int cell, int item) const;
+    [[nodiscard]] const cTask* Item(int cell, int item) const;
 
 private:
     const MonthCells& cells_;

@@ -27,10 +27,10 @@ public:
     WorkspaceLock(const WorkspaceLock&) = delete;
     WorkspaceLock& operator=(const WorkspaceLock&) = delete;
 
-    Outcome GetOutcome() const { return outcome_; }
+    [[nodiscard]] Outcome GetOutcome() const { return outcome_; }
     // For Blocked: what is in the way, in words ("a folder", "a symbolic link"...).
-    const std::string& Error() const { return error_; }
-    const std::filesystem::path& Path() const { return path_; }
+    [[nodiscard]] const std::string& Error() const { return error_; }
+    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
     static constexpr const char* FileName = ".tallowin.lock";
 

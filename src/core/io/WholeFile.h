@@ -63,13 +63,13 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    State GetState() const { return state_; }
+    [[nodiscard]] State GetState() const { return state_; }
     // "<path>: <reason>" when the file was refused or a read failed.
-    const std::string& Error() const { return error_; }
+    [[nodiscard]] const std::string& Error() const { return error_; }
     // The reason alone.
-    const std::string& Reason() const { return reason_; }
+    [[nodiscard]] const std::string& Reason() const { return reason_; }
     // The size the file system gives; a hint only, the file may change while it is read.
-    std::size_t SizeHint() const { return sizeHint_; }
+    [[nodiscard]] std::size_t SizeHint() const { return sizeHint_; }
     // Reads up to buffer.size() bytes; 0 at the end of the file. On a read error returns
     // std::nullopt and sets Error().
     std::optional<std::size_t> Read(std::span<unsigned char> buffer);

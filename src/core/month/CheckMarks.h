@@ -27,12 +27,15 @@ inline constexpr std::size_t MaxCheckMarkRecords = std::size_t { 8 } << 20;
 class CellListsView {
 public:
     virtual ~CellListsView() = default;
-    virtual int ItemCount(int cell) const = 0;
-    virtual std::string Text(int cell, int item) const = 0; // an ItemText
+    [[nodiscard]] virtual int ItemCount(int cell) const = 0;
+    [[nodiscard]] virtual std::string Text(int cell, int item) const = 0; // an ItemText
     // TaskIdOfItem of the item's text; a view that keeps the id beside the text may give it
     // without building the text.
-    virtual std::int32_t TaskId(int cell, int item) const { return TaskIdOfItem(Text(cell, item)); }
-    virtual bool IsChecked(int cell, int item) const = 0;
+    [[nodiscard]] virtual std::int32_t TaskId(int cell, int item) const
+    {
+        return TaskIdOfItem(Text(cell, item));
+    }
+    [[nodiscard]] virtual bool IsChecked(int cell, int item) const = 0;
     virtual void SetChecked(int cell, int item, bool checked) = 0;
 };
 
@@ -83,9 +86,9 @@ public:
     };
     std::array<std::vector<Item>, CellCount> cells;
 
-    int ItemCount(int cell) const override;
-    std::string Text(int cell, int item) const override;
-    bool IsChecked(int cell, int item) const override;
+    [[nodiscard]] int ItemCount(int cell) const override;
+    [[nodiscard]] std::string Text(int cell, int item) const override;
+    [[nodiscard]] bool IsChecked(int cell, int item) const override;
     void SetChecked(int cell, int item, bool checked) override;
 };
 

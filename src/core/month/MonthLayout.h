@@ -24,11 +24,11 @@ struct MonthLayout {
 
     static MonthLayout Of(DateTime anyDayOfMonth);
     // Day of the month shown in `cell`, or 0 when the cell is hidden.
-    int DayOfCell(int cell) const;
-    int CellOfDay(int dayOfMonth) const { return firstCell + dayOfMonth - 1; }
+    [[nodiscard]] int DayOfCell(int cell) const;
+    [[nodiscard]] int CellOfDay(int dayOfMonth) const { return firstCell + dayOfMonth - 1; }
     // The date shown in `cell`; none when the cell is hidden. The one way to a cell's date:
     // the cell's text is only its picture.
-    std::optional<DayNumber> DateOfCell(int cell) const;
+    [[nodiscard]] std::optional<DayNumber> DateOfCell(int cell) const;
 };
 
 // "<name>            id<id>": the name, 12 spaces, "id" and the id in decimal.

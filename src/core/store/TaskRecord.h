@@ -48,7 +48,7 @@ struct TaskRecord {
     std::int32_t reservedInt = 0; // carried unchanged from the file
     DayNumber skipped[MaxSkippedDays] = {}; // the first skipCount: days a recurring task skips
 
-    std::string_view Name() const; // up to the terminator, never beyond the field
+    [[nodiscard]] std::string_view Name() const; // up to the terminator, never beyond the field
     // Stores up to 32 bytes of `name` and zeroes the rest of the field.
     void SetName(std::string_view name);
 };

@@ -66,7 +66,7 @@ namespace {
 
     private:
         const QTextCharFormat& QtFormat(const CharFormat& format);
-        std::optional<QColor> ColorAt(int index) const;
+        [[nodiscard]] std::optional<QColor> ColorAt(int index) const;
         void JoinList(const Paragraph& paragraph);
 
         const DocumentModel& model_;

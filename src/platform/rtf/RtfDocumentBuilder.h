@@ -27,7 +27,7 @@ class WrapCost {
 public:
     void Add(QStringView text); // a paragraph's text, whole or in pieces
     void EndWord(); // white space or the end of a paragraph
-    bool TooHighForWordBoundaries() const { return sum_ > MaxWordWrapCost; }
+    [[nodiscard]] bool TooHighForWordBoundaries() const { return sum_ > MaxWordWrapCost; }
 
 private:
     qint64 word_ = 0; // the length of the word not yet ended

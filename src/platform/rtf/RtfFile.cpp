@@ -21,7 +21,7 @@ namespace {
 
 QFont MemoDefaultFont()
 {
-    return QFont(QStringLiteral("MS Sans Serif"), 8);
+    return { QStringLiteral("MS Sans Serif"), 8 };
 }
 
 RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into)
@@ -52,7 +52,7 @@ RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument
             QStringLiteral("As rich text it takes %1 MB; a memo may take at most %2 MB.")
                 .arg(QString::number(
                     std::ceil(static_cast<double>(bytes.size()) * 10 / (1024 * 1024)) / 10, 'f', 1))
-                .arg(MaxRtfInputBytes / (1024 * 1024)) };
+                .arg(MaxRtfInputMegabytes) };
     // Nor with anything else the reader would refuse (more paragraphs than it reads): what is
     // written must come back.
     if (const rtf::ParseResult parsed = rtf::ParseRtf(

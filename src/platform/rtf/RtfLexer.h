@@ -45,8 +45,8 @@ private:
     Token ReadControlWord();
     Token ReadHexByte();
     Token ReadText();
-    bool AtEnd() const { return pos_ >= input_.size(); }
-    char Peek() const { return input_[pos_]; }
+    [[nodiscard]] bool AtEnd() const { return pos_ >= input_.size(); }
+    [[nodiscard]] char Peek() const { return input_[pos_]; }
 
     std::string_view input_;
     std::size_t pos_ = 0;

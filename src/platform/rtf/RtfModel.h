@@ -26,6 +26,7 @@ struct CharFormat {
     bool hidden = false; // \v
 
     bool operator==(const CharFormat&) const = default;
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads the defaulted comparison
     auto operator<=>(const CharFormat&) const = default;
 };
 

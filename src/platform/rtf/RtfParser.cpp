@@ -57,10 +57,13 @@ namespace {
         int unicodeSkip = 1; // \uc: fallback characters after each \u
         int fieldLink = -1; // in a \field group: the link its instruction gave, if any
 
-        TextKind Kind() const { return rightToLeft ? ComplexText : charKind; }
+        [[nodiscard]] TextKind Kind() const { return rightToLeft ? ComplexText : charKind; }
         // Where \a words go: what was last named, right-to-left text without a name.
-        TextKind AssociatedKind() const { return Kind() == LowAnsiText ? ComplexText : Kind(); }
-        CharFormat Effective() const
+        [[nodiscard]] TextKind AssociatedKind() const
+        {
+            return Kind() == LowAnsiText ? ComplexText : Kind();
+        }
+        [[nodiscard]] CharFormat Effective() const
         {
             CharFormat format = chars;
             if (Kind() == LowAnsiText)
@@ -236,7 +239,7 @@ namespace {
         void CommitList();
         void CommitOverride();
 
-        int CodePageOfFont(int font) const;
+        [[nodiscard]] int CodePageOfFont(int font) const;
         void AddBytes(std::string_view bytes);
         void FlushBytes();
         void AddText(const QString& text);
@@ -244,7 +247,7 @@ namespace {
         void FlushSurrogate();
         void EndParagraph();
         void EndDocument();
-        ListKind ResolveList(const ParagraphState& state) const;
+        [[nodiscard]] ListKind ResolveList(const ParagraphState& state) const;
         void Fail(const QString& message);
 
         Lexer lexer_;
@@ -446,7 +449,7 @@ namespace {
     {
         GroupState& top = Top();
         const Destination current = top.destination;
-        Destination next = current;
+        Destination next;
         if (word == Word::FontTable)
             next = Destination::FontTable;
         else if (word == Word::ColorTable)

@@ -107,8 +107,7 @@ RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into)
     const QByteArrayView rtf = RtfStart(bytes);
     const bool isRtf = rtf.startsWith("{\\rtf");
     if (bytes.size() > RtfInputLimit())
-        return Refused(
-            QStringLiteral("it is larger than %1 MB").arg(MaxRtfInputBytes / (1024 * 1024)), isRtf);
+        return Refused(QStringLiteral("it is larger than %1 MB").arg(MaxRtfInputMegabytes), isRtf);
     if (!isRtf)
         return ReadPlainText(bytes, into);
     rtf::ParseResult parsed

@@ -28,7 +28,8 @@ class QTextDocument;
 
 namespace tallowin {
 
-inline constexpr qsizetype MaxRtfInputBytes = 16 * 1024 * 1024;
+inline constexpr qsizetype MaxRtfInputMegabytes = 16;
+inline constexpr qsizetype MaxRtfInputBytes = MaxRtfInputMegabytes * 1024 * 1024;
 
 // The largest input read: MaxRtfInputBytes unless a test has set a smaller limit. Messages
 // name MaxRtfInputBytes, the limit users meet.

@@ -114,7 +114,7 @@ namespace {
         void CollectTables();
         int FontIndex(const QString& family);
         int ColorIndex(std::optional<QRgb> color);
-        double PointsOf(const QTextCharFormat& format) const;
+        [[nodiscard]] double PointsOf(const QTextCharFormat& format) const;
         RunAttributes AttributesOf(int formatIndex);
         RunAttributes Resolve(const QTextCharFormat& format);
         void WriteHeader();
@@ -255,7 +255,7 @@ namespace {
 
     void Writer::WriteHeader()
     {
-        out_.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl");
+        out_.append(R"({\rtf1\ansi\ansicpg1252\deff0\deflang1033{\fonttbl)");
         for (qsizetype i = 0; i < fonts_.size(); ++i) {
             out_.append("{");
             WriteWord("\\f", static_cast<int>(i));
@@ -337,7 +337,7 @@ namespace {
         } else {
             out_.append("\\pnlvlblt");
             WriteWord("\\pnf", symbolFont_);
-            out_.append("\\pnindent0{\\pntxtb\\'B7}}");
+            out_.append(R"(\pnindent0{\pntxtb\'B7}})");
         }
         needDelimiter_ = false;
         const int indent = ListIndentTwips * std::max(1, list.format().indent());
@@ -372,7 +372,7 @@ namespace {
         }
         openLink_ = link;
         if (!link.isEmpty()) {
-            out_.append("{\\field{\\*\\fldinst{HYPERLINK \"");
+            out_.append(R"({\field{\*\fldinst{HYPERLINK ")");
             needDelimiter_ = false;
             QString address = link;
             WriteText(address.replace(QLatin1Char('"'), QLatin1String("%22")));

@@ -12,17 +12,17 @@ inline const QString SupportMailAddress = QStringLiteral("support@example.com");
 
 inline QUrl WebSiteUrl()
 {
-    return QUrl(WebSiteAddress);
+    return { WebSiteAddress };
 }
 
 inline QUrl ProductPageUrl()
 {
-    return QUrl(WebSiteAddress + QStringLiteral("/products/tallowin/"));
+    return { WebSiteAddress + QStringLiteral("/products/tallowin/") };
 }
 
 inline QUrl SupportMailUrl()
 {
-    return QUrl(QStringLiteral("mailto:") + SupportMailAddress);
+    return { QStringLiteral("mailto:") + SupportMailAddress };
 }
 
 } // namespace tallowin

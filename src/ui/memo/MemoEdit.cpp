@@ -89,7 +89,7 @@ namespace {
     {
         for (const QLatin1String type : RtfMimeTypes)
             if (source->hasFormat(type))
-                return QString(type);
+                return { type };
         return {};
     }
 } // namespace

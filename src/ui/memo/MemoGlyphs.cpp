@@ -71,7 +71,7 @@ namespace {
 
 QIcon MemoGlyphIcon(MemoGlyph glyph)
 {
-    return QIcon(Draw(glyph));
+    return { Draw(glyph) };
 }
 
 } // namespace tallowin

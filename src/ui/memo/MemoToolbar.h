@@ -38,7 +38,7 @@ public:
     void FillLists();
 
     // The memo's pop-up menu, for a window that adds items of its own.
-    QMenu* PopupMenu() const { return popupMenu_; }
+    [[nodiscard]] QMenu* PopupMenu() const { return popupMenu_; }
 
     // Alignment and bullets reach the memo only while this holds (always, unless set): a
     // window whose memo is not always editable decides when paragraphs may change.
@@ -67,9 +67,9 @@ private:
 
     // The format the memo reports for its selection: at the caret, what is typed next;
     // over a selection, the format of its first character.
-    QTextCharFormat SelectionFormat() const;
-    QTextBlock SelectionBlock() const;
-    QFont SelectionFont() const;
+    [[nodiscard]] QTextCharFormat SelectionFormat() const;
+    [[nodiscard]] QTextBlock SelectionBlock() const;
+    [[nodiscard]] QFont SelectionFont() const;
     void ApplyCharFormat(const QTextCharFormat& format, bool focusMemo);
     // Writes bold, italic, underline and strike-out back as the selection's style set, with
     // the clicked button's flag as the button now shows it.

@@ -33,20 +33,23 @@ class CheckListModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Replaces every item with the tasks, none ticked; the nodes must live while they are shown
     // (see KeepRemovedTasks).
     void Assign(std::vector<const cTask*> tasks);
     void Assign(const std::vector<CheckListItem>& items);
-    CheckListItem At(int row) const;
-    std::int32_t TaskIdAt(int row) const;
-    bool IsChecked(int row) const { return checked_.at(static_cast<std::size_t>(row)); }
+    [[nodiscard]] CheckListItem At(int row) const;
+    [[nodiscard]] std::int32_t TaskIdAt(int row) const;
+    [[nodiscard]] bool IsChecked(int row) const
+    {
+        return checked_.at(static_cast<std::size_t>(row));
+    }
     void SetChecked(int row, bool checked);
-    std::vector<CheckListItem> Items() const;
+    [[nodiscard]] std::vector<CheckListItem> Items() const;
     // Runs after the view changed a tick for the user (click, Space); not for SetChecked.
     void SetOnClickCheck(std::function<void()> onClickCheck)
     {
@@ -76,19 +79,19 @@ public:
     // Replaces every item; afterwards none is selected.
     void Assign(std::vector<const cTask*> tasks) { model_->Assign(std::move(tasks)); }
     void Assign(const std::vector<CheckListItem>& items) { model_->Assign(items); }
-    int Count() const { return model_->rowCount(); }
+    [[nodiscard]] int Count() const { return model_->rowCount(); }
     // Every item with its tick, in order.
-    std::vector<CheckListItem> Items() const { return model_->Items(); }
-    CheckListItem Item(int row) const { return model_->At(row); }
-    std::int32_t TaskId(int row) const { return model_->TaskIdAt(row); }
-    bool IsChecked(int row) const { return model_->IsChecked(row); }
+    [[nodiscard]] std::vector<CheckListItem> Items() const { return model_->Items(); }
+    [[nodiscard]] CheckListItem Item(int row) const { return model_->At(row); }
+    [[nodiscard]] std::int32_t TaskId(int row) const { return model_->TaskIdAt(row); }
+    [[nodiscard]] bool IsChecked(int row) const { return model_->IsChecked(row); }
     void SetChecked(int row, bool checked) { model_->SetChecked(row, checked); }
     // The selected item's row, or -1.
-    int SelectedRow() const;
+    [[nodiscard]] int SelectedRow() const;
     void ClearSelection();
     // Selects item `row` and makes it the current one.
     void SelectRow(int row);
-    QRect ItemRect(int row) const { return visualRect(model_->index(row)); }
+    [[nodiscard]] QRect ItemRect(int row) const { return visualRect(model_->index(row)); }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -28,7 +28,7 @@ public:
     ~TNewTaskForm() override;
 
     // The id the task gets: the creation second, or the next number no task has yet.
-    std::int32_t TaskId() const { return taskId_; }
+    [[nodiscard]] std::int32_t TaskId() const { return taskId_; }
     // Sets the start and end pickers; the New Task command gives the selected cell's day.
     void SetDates(DayNumber start, DayNumber end);
 

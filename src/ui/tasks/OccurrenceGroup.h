@@ -20,7 +20,7 @@ public:
     // `endPicker` lies outside the group; the kinds enable and disable it too.
     OccurrenceGroup(QWidget* endPicker, QWidget* parent);
 
-    QRadioButton* Button(OccurrenceKind kind) const;
+    [[nodiscard]] QRadioButton* Button(OccurrenceKind kind) const;
     // Sets the enabled state of the end picker, the weekday boxes and the two lists as
     // `kind` wants them; changes no value.
     void EnableFor(OccurrenceKind kind);
