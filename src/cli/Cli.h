@@ -46,7 +46,7 @@ enum class Command {
 struct TaskOptionText {
     std::optional<std::string> name, start, end, kind, weekdays, ordinal, weekday, every, memoFile;
     bool noEnd = false, lastDay = false, orLastDay = false;
-    bool Any() const;
+    [[nodiscard]] bool Any() const;
 };
 
 // What add or modify sets; what is not given stays (modify) or takes the dialog's default (add).
