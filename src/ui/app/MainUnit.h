@@ -31,11 +31,11 @@ public:
 
     // Whether the task file was there but could not be read: nothing of the calendar is then
     // written, so the file stays as it was.
-    bool TaskFileRefused() const { return taskFileRefused_; }
+    [[nodiscard]] bool TaskFileRefused() const { return taskFileRefused_; }
     // Whether the workspace could not be taken (another running copy holds it, or something
     // not a file is in the lock file's place): this window was told so, set up nothing and
     // writes nothing; the program ends without showing it.
-    bool WorkspaceRefused() const { return workspaceRefused_; }
+    [[nodiscard]] bool WorkspaceRefused() const { return workspaceRefused_; }
 
     MonthView& Month() { return *month_; }
     // Enables the cells' menu items for the selected cell: a day shown, an item selected.

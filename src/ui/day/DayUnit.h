@@ -68,7 +68,7 @@ private:
     MemoSave SaveMemo();
     // The task the memo belongs to: the selected item's, or with none selected the one the
     // memo was loaded from.
-    std::optional<std::int32_t> MemoTaskId() const;
+    [[nodiscard]] std::optional<std::int32_t> MemoTaskId() const;
     void CopyIntoCell() const;
     void CopyFromCell();
     void FillPriorityBox();

@@ -35,7 +35,7 @@ void TDayForm::PriorityCBChange(int chosen)
     }
     items.erase(items.begin() + selected);
     items.insert(items.begin() + chosen, moved);
-    DayListBox->Assign(std::move(items)); // leaves no item selected
+    DayListBox->Assign(items); // leaves no item selected
 }
 
 } // namespace tallowin

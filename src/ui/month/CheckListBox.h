@@ -26,7 +26,7 @@ struct CheckListItem {
     bool checked = false;
 
     // The item's text: ItemText of the task ("<name>            id<id>").
-    QString Text() const;
+    [[nodiscard]] QString Text() const;
 };
 
 class CheckListModel final : public QAbstractListModel {

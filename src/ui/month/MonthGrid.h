@@ -45,10 +45,10 @@ void ClearCellSelection(int cell);
 // The 37 lists of the DayCell table as the check-mark file sees them.
 class GridLists final : public CellListsView {
 public:
-    int ItemCount(int cell) const override;
-    std::string Text(int cell, int item) const override;
-    std::int32_t TaskId(int cell, int item) const override;
-    bool IsChecked(int cell, int item) const override;
+    [[nodiscard]] int ItemCount(int cell) const override;
+    [[nodiscard]] std::string Text(int cell, int item) const override;
+    [[nodiscard]] std::int32_t TaskId(int cell, int item) const override;
+    [[nodiscard]] bool IsChecked(int cell, int item) const override;
     void SetChecked(int cell, int item, bool checked) override;
 };
 

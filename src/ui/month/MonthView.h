@@ -50,7 +50,7 @@ public:
     // After the closing path has saved: nothing more is written.
     void Close() { closed_ = true; }
     // Whether a month has been drawn, so that the cells hold ticks to save.
-    bool Drawn() const { return drawn_; }
+    [[nodiscard]] bool Drawn() const { return drawn_; }
 
     // The ticks of the open calendar's months, kept while the program runs.
     TickBook& Ticks() { return ticks_; }
