@@ -1,10 +1,12 @@
 #include "ui/tasks/DialogParts.h"
 
+#include "core/store/Occurrence.h"
 #include "core/store/TaskName.h"
 #include "core/store/TaskRecord.h"
 #include "platform/MessageBox.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,7 +123,33 @@ DateRow CreateDateRow(int top, QWidget* parent)
     AddLabel("Label10", QStringLiteral("End on:"), QRect(128, top, 100, 14), parent);
     QDateEdit* end = CreateDatePicker("DateTimePicker2", parent);
     end->setGeometry(128, top + 16, 113, 22);
-    return { start, end };
+    auto* noEnd = new QCheckBox(QStringLiteral("No end date"), parent);
+    noEnd->setObjectName(QStringLiteral("NoEndCB"));
+    noEnd->setGeometry(166, top - 2, 84, 18);
+    return { start, end, noEnd };
+}
+
+DayNumber ChosenEndDay(const DateRow& row)
+{
+    return row.noEnd->isChecked() ? NoEndDay : QDateToDayNumber(row.end->date());
+}
+
+void ShowEndDay(const DateRow& row, DayNumber start, DayNumber endDay)
+{
+    const bool open = endDay >= NoEndDay;
+    row.end->setDate(DayNumberToQDate(open ? start + 365 : endDay));
+    row.noEnd->setChecked(open);
+}
+
+bool ConfirmOccurrence(QWidget* owner, const TaskRecord& record)
+{
+    if (FirstOccurrence(record))
+        return true;
+    return ShowMessageBox(owner,
+               QStringLiteral("This task does not occur on any day. Save it anyway?"),
+               QStringLiteral("Confirm"), MessageIcon::Question, MessageButtons::YesNo,
+               MessageResult::No)
+        == MessageResult::Yes;
 }
 
 } // namespace tallowin

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "core/store/Dates.h"
+#include "core/store/TaskRecord.h"
 
 #include <QDate>
 #include <QPoint>
 #include <optional>
 #include <string>
 
+class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -44,11 +46,21 @@ struct NameRow {
 NameRow CreateNameRow(QWidget* parent);
 
 // The date row whose labels stand at `top`: "Start on:" over DateTimePicker1, "End on:" over
-// DateTimePicker2.
+// DateTimePicker2, with the "No end date" box NoEndCB beside "End on:".
 struct DateRow {
     QDateEdit* start = nullptr;
     QDateEdit* end = nullptr;
+    QCheckBox* noEnd = nullptr;
 };
 DateRow CreateDateRow(int top, QWidget* parent);
+// The end day the row gives: NoEndDay while "No end date" is checked, else the end picker's.
+DayNumber ChosenEndDay(const DateRow& row);
+// Shows `endDay` in the row: an open end checks "No end date" and leaves the end picker at
+// `start` + 365 days, the end a user unchecking the box starts from.
+void ShowEndDay(const DateRow& row, DayNumber start, DayNumber endDay);
+
+// Whether to save `record`: true when it occurs on some day, otherwise the answer to a Yes/No
+// question owned by `owner` (No the default).
+bool ConfirmOccurrence(QWidget* owner, const TaskRecord& record);
 
 } // namespace tallowin

@@ -6,6 +6,7 @@
 #include "ui/tasks/DialogParts.h"
 #include "ui/tasks/OccurrenceGroup.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,6 +49,7 @@ void TModifyForm::createDateRow()
     const DateRow row = CreateDateRow(52, this);
     DateTimePicker1 = row.start;
     DateTimePicker2 = row.end;
+    NoEndCB = row.noEnd;
     AddWrappedLabel("Label7",
         QStringLiteral("Make the desired changes and click save. Be sure you understand the "
                        "affect these changes will have before you make any changes."),
@@ -65,7 +67,7 @@ void TModifyForm::ConnectKind(OccurrenceKind kind, void (TModifyForm::*handler)(
 
 void TModifyForm::createOccurrence()
 {
-    GroupBox1 = new OccurrenceGroup(DateTimePicker2, this);
+    GroupBox1 = new OccurrenceGroup(DateTimePicker2, NoEndCB, this);
     GroupBox1->setGeometry(8, GroupTop, 482, 204);
     ConnectKind(OccurrenceKind::Once, &TModifyForm::RadioButtonOnceClick);
     ConnectKind(OccurrenceKind::Daily, &TModifyForm::RadioButtonDailyClick);
@@ -100,7 +102,7 @@ void TModifyForm::EditTask(cTask* task)
     TaskName->setText(QString::fromStdString(Cp1252ToUtf8(std::string(record.Name()))));
     ID->setText(QString::number(record.id));
     DateTimePicker1->setDate(DayNumberToQDate(record.startDay));
-    DateTimePicker2->setDate(DayNumberToQDate(record.endDay));
+    ShowEndDay({ DateTimePicker1, DateTimePicker2, NoEndCB }, record.startDay, record.endDay);
     GroupBox1->ShowFrom(record);
     exec();
 }
@@ -140,11 +142,14 @@ void TModifyForm::SaveBTClick()
     const std::optional<std::string> name = AcceptTaskName(this, TaskName->text());
     if (!name)
         return;
-    TaskRecord& record = ModifiedTask->record;
+    TaskRecord record = ModifiedTask->record;
     record.SetName(*name);
     record.startDay = QDateToDayNumber(DateTimePicker1->date());
-    record.endDay = QDateToDayNumber(DateTimePicker2->date());
+    record.endDay = ChosenEndDay({ DateTimePicker1, DateTimePicker2, NoEndCB });
     GroupBox1->ReadInto(record);
+    if (!ConfirmOccurrence(this, record))
+        return;
+    ModifiedTask->record = record;
     accept();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -51,6 +52,7 @@ private:
     QLabel* ID = nullptr;
     QDateEdit* DateTimePicker1 = nullptr;
     QDateEdit* DateTimePicker2 = nullptr;
+    QCheckBox* NoEndCB = nullptr;
     OccurrenceGroup* GroupBox1 = nullptr;
     QPushButton* SaveBT = nullptr;
     QPushButton* CancelBT = nullptr;

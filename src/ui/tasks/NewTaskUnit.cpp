@@ -10,6 +10,7 @@
 #include "ui/tasks/DialogParts.h"
 #include "ui/tasks/OccurrenceGroup.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,6 +77,7 @@ void TNewTaskForm::createDateRow()
     const DateRow row = CreateDateRow(250, this);
     DateTimePicker1 = row.start;
     DateTimePicker2 = row.end;
+    NoEndCB = row.noEnd;
     AddWrappedLabel("Label7",
         QStringLiteral("Select the date this task will start and end on and then select the "
                        "type of occurrence in the Occurrence box bellow"),
@@ -93,7 +95,7 @@ void TNewTaskForm::ConnectKind(OccurrenceKind kind, void (TNewTaskForm::*handler
 
 void TNewTaskForm::createOccurrence()
 {
-    GroupBox1 = new OccurrenceGroup(DateTimePicker2, this);
+    GroupBox1 = new OccurrenceGroup(DateTimePicker2, NoEndCB, this);
     GroupBox1->setGeometry(8, 296, 482, 204);
     ConnectKind(OccurrenceKind::Once, &TNewTaskForm::RadioButtonOnceClick);
     ConnectKind(OccurrenceKind::Daily, &TNewTaskForm::RadioButtonDailyClick);
@@ -167,8 +169,10 @@ void TNewTaskForm::SaveBTClick()
     record.id = taskId_;
     record.SetName(*name);
     record.startDay = QDateToDayNumber(DateTimePicker1->date());
-    record.endDay = QDateToDayNumber(DateTimePicker2->date());
+    record.endDay = ChosenEndDay({ DateTimePicker1, DateTimePicker2, NoEndCB });
     GroupBox1->ReadInto(record);
+    if (!ConfirmOccurrence(this, record))
+        return;
     cTask* task = AppendTask(record);
     if (!SaveMemo()) {
         // Without its memo file the task is withdrawn; Save may be pressed again.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -67,6 +68,7 @@ private:
     MemoToolbar* toolbar_ = nullptr;
     QDateEdit* DateTimePicker1 = nullptr;
     QDateEdit* DateTimePicker2 = nullptr;
+    QCheckBox* NoEndCB = nullptr;
     OccurrenceGroup* GroupBox1 = nullptr;
     QPushButton* SaveBT = nullptr;
     QPushButton* CancelBT = nullptr;

@@ -66,10 +66,12 @@ namespace {
     }
 } // namespace
 
-OccurrenceGroup::OccurrenceGroup(QWidget* endPicker, QWidget* parent)
+OccurrenceGroup::OccurrenceGroup(QWidget* endPicker, QAbstractButton* noEnd, QWidget* parent)
     : QGroupBox(QStringLiteral("Occurrence"), parent)
     , endPicker_(endPicker)
+    , noEnd_(noEnd)
 {
+    connect(noEnd_, &QAbstractButton::toggled, this, [this] { EnableEnd(); });
     setObjectName(QStringLiteral("GroupBox1"));
     createKindButtons();
     createWeekdayBoxes();
@@ -139,11 +141,20 @@ QRadioButton* OccurrenceGroup::Button(OccurrenceKind kind) const
 void OccurrenceGroup::EnableFor(OccurrenceKind kind)
 {
     const Enabled enabled = EnabledByKind.at(static_cast<std::size_t>(IndexOf(kind)));
-    endPicker_->setEnabled(enabled.endPicker);
+    noEnd_->setEnabled(enabled.endPicker);
+    endPicker_->setEnabled(enabled.endPicker && !noEnd_->isChecked());
     for (QCheckBox* box : weekdayBoxes_)
         box->setEnabled(enabled.weekdays);
     What1ST2ND3RD4TH->setEnabled(enabled.lists);
     WhatDay->setEnabled(enabled.lists);
+}
+
+void OccurrenceGroup::EnableEnd()
+{
+    if (const int checked = kinds_->checkedId(); checked != -1)
+        EnableFor(static_cast<OccurrenceKind>(checked));
+    else
+        endPicker_->setEnabled(noEnd_->isEnabled() && !noEnd_->isChecked());
 }
 
 void OccurrenceGroup::SelectFirstEntries()

@@ -17,8 +17,9 @@ namespace tallowin {
 
 class OccurrenceGroup final : public QGroupBox {
 public:
-    // `endPicker` lies outside the group; the kinds enable and disable it too.
-    OccurrenceGroup(QWidget* endPicker, QWidget* parent);
+    // `endPicker` and `noEnd` lie outside the group; the kinds enable and disable them too,
+    // and a checked `noEnd` keeps the end picker disabled.
+    OccurrenceGroup(QWidget* endPicker, QAbstractButton* noEnd, QWidget* parent);
 
     [[nodiscard]] QRadioButton* Button(OccurrenceKind kind) const;
     // Sets the enabled state of the end picker, the weekday boxes and the two lists as
@@ -40,7 +41,11 @@ private:
     void createOnTheLists();
     QComboBox* AddList(const char* name, const QStringList& items, int x, int width);
 
+    // Enables the end controls for the checked kind; with none checked, the box as it was.
+    void EnableEnd();
+
     QWidget* endPicker_;
+    QAbstractButton* noEnd_;
     QButtonGroup* kinds_ = nullptr;
     std::array<QCheckBox*, 7> weekdayBoxes_ {}; // SunCK .. SatCK
     QWidget* DaysGroupBox = nullptr;

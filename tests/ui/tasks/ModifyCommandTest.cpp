@@ -208,6 +208,58 @@ namespace {
         EXPECT_EQ(SelectedItemIndex(CellOf(15)), -1) << "redrawn";
     }
 
+    TEST_F(ModifyCommandTest, ShouldShowATaskWithNoEndCheckedAndKeepItOpenOnSave)
+    {
+        TaskRecord open = WeekdayTask;
+        open.endDay = EncodeDate(9999, 12, 31);
+        OpenJanuary2008({ open });
+        BoxRecorder boxes({ MessageResult::Yes });
+        bool checked = false;
+        bool pickerEnabled = true;
+        QDate shownEnd;
+        ModifyOn(15, 0, [&](TModifyForm& dialog) {
+            checked = In<QCheckBox>(dialog, "NoEndCB")->isChecked();
+            pickerEnabled = In<QDateEdit>(dialog, "DateTimePicker2")->isEnabled();
+            shownEnd = In<QDateEdit>(dialog, "DateTimePicker2")->date();
+            Rename(dialog, QStringLiteral("Office hours, always"));
+            Press(dialog, "SaveBT");
+        });
+        EXPECT_TRUE(checked);
+        EXPECT_FALSE(pickerEnabled);
+        EXPECT_EQ(shownEnd, QDate(2008, 12, 31)) << "start + 365 days, should the box be cleared";
+        const std::vector<TaskRecord> saved = ReadTaskFile(DataFile("Default-tasks.tsk"));
+        ASSERT_EQ(saved.size(), 1U);
+        EXPECT_EQ(saved[0].endDay, EncodeDate(9999, 12, 31));
+        EXPECT_EQ(saved[0].Name(), "Office hours, always");
+    }
+
+    TEST_F(ModifyCommandTest, ShouldAskBeforeSavingATaskThatOccursOnNoDayAndKeepItOnNo)
+    {
+        OpenJanuary2008({ WeekdayTask });
+        const auto taskFile = Bytes("Default-tasks.tsk");
+        BoxRecorder boxes({ MessageResult::Yes, MessageResult::No, MessageResult::Yes });
+        bool stayedOpen = false;
+        TaskRecord inMemory;
+        ModifyOn(15, 0, [&](TModifyForm& dialog) {
+            In<QDateEdit>(dialog, "DateTimePicker2")->setDate(QDate(2007, 12, 31));
+            Press(dialog, "SaveBT");
+            stayedOpen = dialog.isVisible();
+            inMemory = FindTask(DailyId)->record;
+            if (stayedOpen)
+                Press(dialog, "SaveBT");
+        });
+        ASSERT_EQ(boxes.boxes.size(), 3U);
+        EXPECT_EQ(boxes.boxes[1].text,
+            QStringLiteral("This task does not occur on any day. Save it anyway?"));
+        EXPECT_EQ(boxes.boxes[1].defaultButton, MessageResult::No);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(inMemory.endDay, WeekdayTask.endDay) << "No changes nothing";
+        const std::vector<TaskRecord> saved = ReadTaskFile(DataFile("Default-tasks.tsk"));
+        ASSERT_EQ(saved.size(), 1U);
+        EXPECT_EQ(saved[0].endDay, EncodeDate(2007, 12, 31)) << "saved on Yes";
+        EXPECT_NE(Bytes("Default-tasks.tsk"), taskFile);
+    }
+
     struct RefusedNameCase {
         const char* title;
         QString name;
@@ -254,6 +306,7 @@ namespace {
         cTask* task = FindTask(OnceId);
         ASSERT_NE(task, nullptr);
         TModifyForm dialog(form.get());
+        BoxRecorder boxes({ MessageResult::Yes }); // it occurs on no day: saved anyway
         const ModalDriver<TModifyForm> driver([](TModifyForm& open) {
             for (const char* button : { "RadioButtonOnce", "RadioButtonDaily", "RadioButtonWeekly",
                      "RadioButtonMonthly", "RadioButtonOnThe", "RadioButtonYearly" })
@@ -267,6 +320,7 @@ namespace {
             Press(open, "SaveBT");
         });
         dialog.EditTask(task);
+        EXPECT_EQ(boxes.boxes.size(), 1U);
         EXPECT_EQ(task->record.kind, 9);
         EXPECT_EQ(task->record.weekOrdinal, 2);
         EXPECT_EQ(task->record.ordinalWeekday, 3);

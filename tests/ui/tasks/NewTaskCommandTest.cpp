@@ -130,6 +130,7 @@ namespace {
         TNewTaskForm::SetClockForTesting([] { return 1'200'000'000; });
         OpenForm();
         ShowMonthOf(2008, 1);
+        BoxRecorder boxes({ MessageResult::Yes }); // saved anyway when it occurs on no day
         NewTaskOn(15, [&](TNewTaskForm& dialog) {
             QTest::keyClicks(In<QLineEdit>(dialog, "TaskName"), QStringLiteral("Review"));
             ClickIndicator(In<QRadioButton>(dialog, c.radioButton));
@@ -139,6 +140,7 @@ namespace {
             QTest::mouseClick(In<QPushButton>(dialog, "SaveBT"), Qt::LeftButton);
         });
         EXPECT_EQ(DaysListing(QStringLiteral("Review")), c.days);
+        EXPECT_EQ(boxes.boxes.size(), c.days.empty() ? 1U : 0U) << "asked only for no day";
         ASSERT_NE(FindTask(1'200'000'000), nullptr);
         EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk")).size(), 1U);
     }

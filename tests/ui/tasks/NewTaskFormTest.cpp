@@ -510,6 +510,94 @@ namespace {
         EXPECT_TRUE(boxes.boxes.empty());
     }
 
+    TEST_F(NewTaskFormTest, ShouldSaveATaskWithNoEndDateAsEndingOn31December9999)
+    {
+        OpenAt(Second);
+        EXPECT_FALSE(Find<QCheckBox>("NoEndCB")->isChecked());
+        EXPECT_EQ(Find<QCheckBox>("NoEndCB")->text(), QStringLiteral("No end date"));
+        EXPECT_FALSE(Control("NoEndCB")->isEnabled()) << "Only Once has no end";
+        Choose("RadioButtonWeekly");
+        EXPECT_TRUE(Control("NoEndCB")->isEnabled());
+        Toggle("NoEndCB");
+        EXPECT_FALSE(Control("DateTimePicker2")->isEnabled());
+        Choose("RadioButtonMonthly");
+        EXPECT_FALSE(Control("DateTimePicker2")->isEnabled()) << "the box outlasts a kind";
+        Toggle("NoEndCB");
+        EXPECT_TRUE(Control("DateTimePicker2")->isEnabled());
+        Toggle("NoEndCB");
+        EnterName(QStringLiteral("Birthday of Anna"));
+        Save();
+        const std::vector<TaskRecord> stored = StoredTasks();
+        ASSERT_EQ(stored.size(), 1U);
+        EXPECT_EQ(stored[0].endDay, EncodeDate(9999, 12, 31));
+        EXPECT_EQ(stored[0].startDay, Start);
+    }
+
+    struct NoDayCase {
+        const char* title;
+        const char* radioButton;
+        DayNumber end;
+        std::vector<const char*> untick; // weekday boxes to uncheck
+        bool asked;
+    };
+
+    TEST_F(NewTaskFormTest, ShouldAskBeforeSavingATaskThatOccursOnNoDaySavingOnlyOnYes)
+    {
+        const NoDayCase cases[] = {
+            { "end before start", "RadioButtonDaily", Start - 1, {}, true },
+            { "no weekday ticked", "RadioButtonDaily", Start + 365,
+                { "SunCK", "MonCK", "TueCK", "WedCK", "ThuCK", "FriCK", "SatCK" }, true },
+            { "1st Sunday, none before the end", "RadioButtonOnThe", EncodeDate(2008, 1, 31), {},
+                true },
+            { "yearly, on its start only", "RadioButtonYearly", Start + 364, {}, false },
+            { "monthly ending on its start", "RadioButtonMonthly", Start, {}, false },
+            { "once, whatever the end", "RadioButtonOnce", Start - 1, {}, false },
+        };
+        for (const NoDayCase& c : cases) {
+            for (const MessageResult answer : { MessageResult::No, MessageResult::Yes }) {
+                BoxRecorder recorder({ answer });
+                OpenAt(Second);
+                Choose(c.radioButton);
+                for (const char* box : c.untick)
+                    Toggle(box);
+                Find<QDateEdit>("DateTimePicker2")->setDate(DayNumberToQDate(c.end));
+                EnterName(QStringLiteral("Nowhere to be seen"));
+                Save();
+                const bool written = std::filesystem::exists(DataFile("tasks.tsk"));
+                if (!c.asked) {
+                    EXPECT_TRUE(recorder.boxes.empty()) << c.title;
+                    EXPECT_TRUE(written) << c.title;
+                } else {
+                    ASSERT_EQ(recorder.boxes.size(), 1U) << c.title;
+                    const MessageBoxRequest& box = recorder.boxes[0];
+                    EXPECT_EQ(box.text,
+                        QStringLiteral("This task does not occur on any day. Save it anyway?"));
+                    EXPECT_EQ(box.buttons, MessageButtons::YesNo);
+                    EXPECT_EQ(box.defaultButton, MessageResult::No);
+                    EXPECT_EQ(written, answer == MessageResult::Yes) << c.title;
+                    EXPECT_EQ(TasksInMemory(), answer == MessageResult::Yes ? 1 : 0) << c.title;
+                    EXPECT_EQ(dialog->isVisible(), answer == MessageResult::No) << c.title;
+                }
+                dialog.reset();
+                ResetTaskListForTesting();
+                std::filesystem::remove_all(ProgramFolder / "Data");
+                std::filesystem::create_directory(ProgramFolder / "Data");
+            }
+        }
+    }
+
+    TEST_F(NewTaskFormTest, ShouldWarnAboutTheNameBeforeAskingAboutTheDays)
+    {
+        Open();
+        Choose("RadioButtonDaily");
+        Find<QDateEdit>("DateTimePicker2")->setDate(DayNumberToQDate(Start - 1));
+        EnterName(QStringLiteral("Dent"));
+        Save();
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("Warning"));
+        EXPECT_TRUE(DataFolderIsEmpty());
+    }
+
     TEST(DatePicker, ShouldStartThePopUpWeekOnSundayWhateverTheLocale)
     {
         const QLocale before;
