@@ -125,7 +125,7 @@ DateRow CreateDateRow(int top, QWidget* parent)
     end->setGeometry(128, top + 16, 113, 22);
     auto* noEnd = new QCheckBox(QStringLiteral("No end date"), parent);
     noEnd->setObjectName(QStringLiteral("NoEndCB"));
-    noEnd->setGeometry(166, top - 2, 84, 18);
+    noEnd->setGeometry(128, top + 40, 113, 18);
     return { start, end, noEnd };
 }
 

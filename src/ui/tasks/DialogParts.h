@@ -46,7 +46,7 @@ struct NameRow {
 NameRow CreateNameRow(QWidget* parent);
 
 // The date row whose labels stand at `top`: "Start on:" over DateTimePicker1, "End on:" over
-// DateTimePicker2, with the "No end date" box NoEndCB beside "End on:".
+// DateTimePicker2, with the "No end date" box NoEndCB under the end picker.
 struct DateRow {
     QDateEdit* start = nullptr;
     QDateEdit* end = nullptr;

@@ -17,8 +17,8 @@
 namespace tallowin {
 
 namespace {
-    constexpr int GroupTop = 106;
-    constexpr int ButtonTop = 318;
+    constexpr int GroupTop = 112;
+    constexpr int ButtonTop = 324;
 } // namespace
 
 TModifyForm::TModifyForm(QWidget* owner)

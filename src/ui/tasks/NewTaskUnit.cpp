@@ -74,14 +74,14 @@ void TNewTaskForm::createMemo()
 
 void TNewTaskForm::createDateRow()
 {
-    const DateRow row = CreateDateRow(250, this);
+    const DateRow row = CreateDateRow(238, this);
     DateTimePicker1 = row.start;
     DateTimePicker2 = row.end;
     NoEndCB = row.noEnd;
     AddWrappedLabel("Label7",
         QStringLiteral("Select the date this task will start and end on and then select the "
                        "type of occurrence in the Occurrence box bellow"),
-        QRect(252, 248, 238, 44), this);
+        QRect(252, 236, 238, 44), this);
 }
 
 void TNewTaskForm::ConnectKind(OccurrenceKind kind, void (TNewTaskForm::*handler)())

@@ -314,9 +314,11 @@ namespace {
         OpenAt(Second);
         EnterName(QStringLiteral("Water the plants"));
         c.steps(*this);
+        const BoxRecorder saveAnyway({ MessageResult::Yes });
         Save();
 
-        ASSERT_TRUE(boxes.boxes.empty());
+        // Without a weekday the task occurs on no day: saved after the question.
+        ASSERT_EQ(saveAnyway.boxes.size(), c.weekDays == 0 ? 1U : 0U);
         const std::vector<TaskRecord> stored = StoredTasks();
         ASSERT_EQ(stored.size(), 1U);
         const TaskRecord& r = stored[0];
