@@ -1,3 +1,8 @@
+// GCC 12's optimiser takes the defaulted vectors of these tables' aggregates for uninitialised
+// (a false warning of -Wmaybe-uninitialized at -O2 and above); every member has its initialiser.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "core/store/Occurrence.h"
 
 #include "core/month/MonthLayout.h"
