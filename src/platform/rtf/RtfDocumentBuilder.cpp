@@ -140,11 +140,25 @@ namespace {
         list = cursor_.createList(format);
     }
 
+    // Every property is set once, in one fixed order: QTextFormat compares its properties in
+    // the order they were set, so two runs that look the same must be built alike, or the
+    // hidden runs beside each other that the writer writes alike come back merged.
     const QTextCharFormat& Builder::QtFormat(const CharFormat& format)
     {
         const auto known = formats_.lower_bound(format);
         if (known != formats_.end() && known->first == format)
             return known->second;
+        const auto link = static_cast<std::size_t>(format.link);
+        const bool isLink = format.link >= 0 && link < model_.links.size();
+        const auto index = static_cast<std::size_t>(format.color);
+        std::optional<QColor> color;
+        if (index < model_.colors.size() && model_.colors[index])
+            color = QColor(*model_.colors[index]);
+        // A link without a colour of its own looks like one.
+        const bool linkLook = isLink && !color;
+        if (linkLook)
+            color = QColor(Qt::blue);
+
         QTextCharFormat qt;
         const auto font = model_.fonts.find(format.font < 0 ? model_.defaultFont : format.font);
         if (font != model_.fonts.end() && !font->second.name.isEmpty())
@@ -152,26 +166,19 @@ namespace {
         qt.setFontPointSize(format.halfPoints / 2.0);
         qt.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
         qt.setFontItalic(format.italic);
-        qt.setFontUnderline(format.underline);
+        qt.setFontUnderline(format.underline || linkLook);
         qt.setFontStrikeOut(format.strike);
-        const auto index = static_cast<std::size_t>(format.color);
-        if (index < model_.colors.size() && model_.colors[index])
-            qt.setForeground(QColor(*model_.colors[index]));
+        if (color)
+            qt.setForeground(*color);
         if (const auto background = ColorAt(format.background))
             qt.setBackground(*background);
         if (format.position != VerticalPosition::Normal)
             qt.setVerticalAlignment(format.position == VerticalPosition::Super
                     ? QTextCharFormat::AlignSuperScript
                     : QTextCharFormat::AlignSubScript);
-        const auto link = static_cast<std::size_t>(format.link);
-        if (format.link >= 0 && link < model_.links.size()) {
+        if (isLink) {
             qt.setAnchor(true);
             qt.setAnchorHref(model_.links[link]);
-            // A link without a colour of its own looks like one.
-            if (!qt.hasProperty(QTextFormat::ForegroundBrush)) {
-                qt.setForeground(QColor(Qt::blue));
-                qt.setFontUnderline(true);
-            }
         }
         return formats_.emplace_hint(known, format, std::move(qt))->second;
     }

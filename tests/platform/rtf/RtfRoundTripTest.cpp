@@ -5,6 +5,8 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -195,6 +197,48 @@ namespace {
         EXPECT_EQ(testing::RunAt(again, "pixels").points, 15);
         EXPECT_EQ(testing::RunAt(again, "larger").points, 12);
         EXPECT_EQ(testing::RunAt(again, "smaller").points, 6.5); // 6.4 to the nearest half point
+    }
+
+    // Read, written and read again, a document keeps its paragraphs and the look of every run.
+    void ExpectSameShapeWhenWrittenAndRead(const QByteArray& rtf, const std::string& what)
+    {
+        QTextDocument read;
+        ASSERT_TRUE(ReadRtf(rtf, read)) << what;
+        const QByteArray written = WriteRtf(read);
+        QTextDocument again;
+        ASSERT_TRUE(ReadRtf(written, again)) << what;
+        EXPECT_EQ(testing::Describe(again), testing::Describe(read)) << what << "\nwritten:\n"
+                                                                     << written.toStdString();
+    }
+
+    // Inputs the memo fuzzer found, smallest first. A link's own look (blue, underlined) and
+    // the same look set by hand are one look: hidden runs beside each other in either must
+    // stay apart, as the writer writes them alike.
+    TEST(RtfRoundTrip, ShouldKeepTheShapeOfInputsFuzzingFound)
+    {
+        const char* const found[] = {
+            R"({\rtf\v{\fldinst{HYPERLINK:}}\fldrslt;\ul\cf2r\colortbl;;\blue255;)",
+            R"({\rtf1{\colortbl;\red0\green0\blue255;}{\field{\*\fldinst HYPERLINK "a"})"
+            R"({\fldrslt{\v x}{\v\ul\cf1 y}}}\par})",
+            R"({\rtf1{\colortbl;\red0\green0\blue255;}{\field{\*\fldinst HYPERLINK "a"})"
+            R"({\fldrslt{\v\ul\cf1 x}{\v y}}}\par})",
+        };
+        for (const char* input : found)
+            ExpectSameShapeWhenWrittenAndRead(input, input);
+    }
+
+    // The seed corpus of the memo fuzzer: documents written by LibreOffice, AbiWord, pandoc
+    // and by hand in WordPad's way (tests/fuzz/rtf/make-corpus.sh).
+    TEST(RtfRoundTrip, ShouldKeepTheShapeOfDocumentsWrittenByWordProcessors)
+    {
+        const QDir corpus(QStringLiteral(TALLOWIN_TEST_DATA "/../fuzz/corpus/rtf"));
+        const QStringList names = corpus.entryList({ "*.rtf" }, QDir::Files, QDir::Name);
+        ASSERT_FALSE(names.isEmpty()) << corpus.path().toStdString();
+        for (const QString& name : names) {
+            QFile file(corpus.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            ExpectSameShapeWhenWrittenAndRead(file.readAll(), name.toStdString());
+        }
     }
 } // namespace
 } // namespace tallowin
