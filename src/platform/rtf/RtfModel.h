@@ -2,13 +2,21 @@
 // of runs with their attributes, plus the font and colour tables the runs refer to.
 #pragma once
 
-#include <QRgb>
 #include <QString>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
 
 namespace tallowin::rtf {
+
+// A colour as 0xAARRGGBB, the layout of QRgb, so that the model needs no GUI library.
+using Rgb = unsigned int;
+inline constexpr Rgb MakeRgb(int red, int green, int blue)
+{
+    return 0xFF000000U | ((static_cast<Rgb>(red) & 0xFF) << 16)
+        | ((static_cast<Rgb>(green) & 0xFF) << 8) | (static_cast<Rgb>(blue) & 0xFF);
+}
 
 enum class VerticalPosition { Normal, Super, Sub };
 
@@ -55,7 +63,7 @@ struct DocumentModel {
     std::vector<Paragraph> paragraphs;
     std::map<int, Font> fonts;
     int defaultFont = 0;
-    std::vector<std::optional<QRgb>> colors; // std::nullopt: the automatic colour
+    std::vector<std::optional<Rgb>> colors; // std::nullopt: the automatic colour
     std::vector<QString> links; // the addresses of HYPERLINK fields
 };
 

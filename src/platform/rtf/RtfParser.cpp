@@ -835,7 +835,7 @@ namespace {
             if (c != ';')
                 continue;
             model_.colors.push_back(
-                colorGiven_ ? std::optional(qRgb(red_, green_, blue_)) : std::nullopt);
+                colorGiven_ ? std::optional(MakeRgb(red_, green_, blue_)) : std::nullopt);
             red_ = green_ = blue_ = 0;
             colorGiven_ = false;
         }

@@ -19,6 +19,8 @@
 // (sizes to 1638 points, \uc to 255); \bin data is skipped without being copied.
 #pragma once
 
+#include "platform/rtf/RtfInput.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QTextFormat>
@@ -27,26 +29,6 @@ class QTextCharFormat;
 class QTextDocument;
 
 namespace tallowin {
-
-inline constexpr qsizetype MaxRtfInputMegabytes = 16;
-inline constexpr qsizetype MaxRtfInputBytes = MaxRtfInputMegabytes * 1024 * 1024;
-
-// The largest input read: MaxRtfInputBytes unless a test has set a smaller limit. Messages
-// name MaxRtfInputBytes, the limit users meet.
-qsizetype RtfInputLimit();
-
-// Test seam: makes `bytes` the input limit while it lives, so that tests of the limit need
-// no input of 16 MB.
-class RtfInputLimitForTesting {
-public:
-    explicit RtfInputLimitForTesting(qsizetype bytes);
-    ~RtfInputLimitForTesting();
-    RtfInputLimitForTesting(const RtfInputLimitForTesting&) = delete;
-    RtfInputLimitForTesting& operator=(const RtfInputLimitForTesting&) = delete;
-
-private:
-    qsizetype previous_;
-};
 
 // Hidden text (\v) stays in the document, out of sight: each hidden run is one object
 // character of this type, drawn as nothing, whose format carries the run's text.
