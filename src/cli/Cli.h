@@ -39,7 +39,8 @@ enum class Command {
     Tick,
     Untick,
     Skip,
-    Unskip
+    Unskip,
+    Find
 };
 
 // The task options of add and modify, as typed; Check turns them into a TaskChange.
@@ -133,6 +134,11 @@ inline constexpr std::string_view WeekdayNames[]
 // The commands.
 void PrintAgenda(const CivilDate& month, std::optional<int> onlyDay);
 void PrintTasks();
+// The tasks' lines as tasks prints them, in the order given.
+void PrintTaskLines(const std::vector<const cTask*>& tasks);
+// find: the tasks whose name or memo holds every word (letter case and accents ignored), in
+// list order; 0 when some were found, 1 when none.
+int PrintFoundTasks(const std::vector<std::string_view>& words);
 int PrintMemo(const std::filesystem::path& file, const std::string& format);
 int RunWriteCommand(const Options& options);
 

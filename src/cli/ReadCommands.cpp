@@ -58,8 +58,16 @@ void PrintAgenda(const CivilDate& month, std::optional<int> onlyDay)
 
 void PrintTasks()
 {
+    std::vector<const cTask*> tasks;
+    for (const cTask* t = FirstTask(TaskList); t; t = t->next)
+        tasks.push_back(t);
+    PrintTaskLines(tasks);
+}
+
+void PrintTaskLines(const std::vector<const cTask*>& tasks)
+{
     Output out;
-    for (const cTask* t = FirstTask(TaskList); t; t = t->next) {
+    for (const cTask* t : tasks) {
         const TaskRecord& r = t->record;
         out.Number(r.id) << '\t' << KindName(r.kind) << '\t' << FormatDate(r.startDay) << '\t'
                          << FormatDate(r.endDay) << '\t';

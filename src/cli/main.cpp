@@ -35,6 +35,8 @@ Commands that read:
                     KIND is once, weekdays, weekly, monthly, onthe, yearly, or the number stored;
                     RULE lists no-end, last, last-day, or-last-day (or -); SKIPPED the skipped
                     days, comma-separated (or -)
+  find WORDS...     the lines of tasks for the tasks whose name or memo holds every word, in
+                    list order; letter case and accents are ignored ("cafe" finds "Café")
   memo ID [--format text|html|rtf]
                     the memo of the calendar's task with that id: its plain text (UTF-8, the
                     default), Qt's HTML of it, or the RTF Tallowin writes for it
@@ -64,9 +66,9 @@ Task options:
   --memo-file FILE  the memo, from an RTF or plain-text file
 
 Dates are YYYY-MM-DD, years 0001 to 9999. A calendar without a task file is empty.
-Exit status: 0 on success, 2 on bad arguments or values (nothing is then written), an unknown
-task, a folder without Data/, Tallowin holding the folder, a folder or file that cannot be read
-or written, or output that cannot be written.
+Exit status: 0 on success, 1 when find finds nothing, 2 on bad arguments or values (nothing is
+then written), an unknown task, a folder without Data/, Tallowin holding the folder, a folder or
+file that cannot be read or written, or output that cannot be written.
 )";
 
 struct CommandWord {
@@ -174,6 +176,10 @@ void Check(Options& options)
         if (arguments != 0)
             throw UsageError { "tasks takes no arguments" };
         options.command = Command::Tasks;
+    } else if (command == "find") {
+        if (arguments == 0)
+            throw UsageError { "find takes the words to look for" };
+        options.command = Command::Find;
     } else if (command == "memo" || command == "memo-file") {
         const bool ofTask = command == "memo";
         if (arguments != 1)
@@ -244,6 +250,10 @@ int Run(const Options& options)
         LoadCalendarTasks();
         PrintTasks();
         return 0;
+    case Command::Find:
+        SelectCalendar(options);
+        LoadCalendarTasks();
+        return PrintFoundTasks({ options.words.begin() + 1, options.words.end() });
     case Command::Month:
     case Command::Day:
         SelectCalendar(options);

@@ -282,7 +282,7 @@ TEST_F(Cli, HelpExplainsTheCommands)
     const Outcome o = Run("--help");
     EXPECT_EQ(o.status, 0);
     for (const char* word :
-        { "--folder", "--calendar", "month YYYY-MM", "day YYYY-MM-DD", "tasks" })
+        { "--folder", "--calendar", "month YYYY-MM", "day YYYY-MM-DD", "tasks", "find WORDS" })
         EXPECT_NE(o.out.find(word), std::string::npos) << word;
 }
 
@@ -359,6 +359,57 @@ TEST_F(Cli, MemoFileGivesTextWithoutAFontTheMemosDefaultFont)
         EXPECT_EQ(o.out.find("\\fs16 ") != std::string::npos, file == std::string("plain.txt"))
             << file << ": " << o.out;
     }
+}
+
+TEST_F(Cli, FindPrintsTheTasksLinesOfTasksWhoseNameOrMemoHoldsEveryWord)
+{
+    WriteTasks("Default",
+        { MakeTask(11, "Dentist appointment", D(2008, 3, 4), D(2008, 3, 4), OccurrenceKind::Once),
+            MakeTask(12, "Caf\xE9 with Ana", D(2008, 3, 1), D(2009, 3, 1), OccurrenceKind::Weekly),
+            MakeTask(13, "Pay rent", D(2008, 1, 1), D(2010, 1, 1), OccurrenceKind::Monthly),
+            // Ends before it starts: on no day.
+            MakeTask(14, "Broken dentist", D(2008, 5, 1), D(2008, 4, 1), OccurrenceKind::Weekly),
+            MakeTask(15, "Unreadable memo", D(2008, 3, 1), D(2008, 3, 1), OccurrenceKind::Once) });
+    const std::string rtf = "{\\rtf1\\ansi Landlord Mr \\u332?tsuka, the CAF\\'c9 account\\par}";
+    WriteBytes(folder / "Data" / "Default-13", std::vector<unsigned char>(rtf.begin(), rtf.end()));
+    // A memo that is no text at all is not searched and stops nothing.
+    WriteBytes(folder / "Data" / "Default-15", { 'f', 'l', 'o', 'u', 'r', 0, 'x' });
+
+    const Outcome all = Run(InFolder() + "tasks");
+    ASSERT_EQ(all.status, 0) << all.err;
+    std::map<std::string, std::string> lineOf; // by id
+    std::istringstream lines(all.out);
+    for (std::string line; std::getline(lines, line);)
+        lineOf[line.substr(0, line.find('\t'))] = line + "\n";
+    const struct {
+        const char* words;
+        std::vector<const char*> ids;
+    } cases[] = {
+        { "DENTIST", { "11", "14" } }, // case; the task on no day too
+        { "cafe", { "12", "13" } }, // an accent in a name, and one in a memo only
+        { "Café", { "12", "13" } }, { "otsuka", { "13" } }, // a letter beyond Latin-1 in a memo
+        { "rent landlord", { "13" } }, // one word in the name, one in the memo
+        { "dentist appointment", { "11" } },
+        { "'' ' '", { "11", "12", "13", "14", "15" } }, // no word at all: every task
+    };
+    for (const auto& c : cases) {
+        std::string expected;
+        for (const char* id : c.ids)
+            expected += lineOf[id];
+        const Outcome found = Run(InFolder() + "find " + c.words);
+        EXPECT_EQ(found.status, 0) << c.words << ": " << found.err;
+        EXPECT_EQ(found.out, expected) << c.words;
+    }
+    // Nothing found is status 1 with no output, as grep has it; no word given is a usage error.
+    for (const char* words : { "zebra", "flour", "dentist rent" }) {
+        const Outcome none = Run(InFolder() + "find " + words);
+        EXPECT_EQ(none.status, 1) << words;
+        EXPECT_EQ(none.out, "") << words;
+        EXPECT_EQ(none.err, "") << words;
+    }
+    const Outcome noWords = Run(InFolder() + "find");
+    EXPECT_EQ(noWords.status, 2);
+    EXPECT_EQ(noWords.err, "tallowin-cli: find takes the words to look for\n");
 }
 
 namespace {
