@@ -58,30 +58,10 @@ std::string FormatDate(DayNumber day)
     return text;
 }
 
-Output& Output::operator<<(std::string_view text)
-{
-    buffer_ += text;
-    return Check();
-}
-
-Output& Output::operator<<(char c)
-{
-    buffer_ += c;
-    return Check();
-}
-
-Output& Output::Number(long value)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    buffer_.append(digits, end);
-    return Check();
-}
-
 Output& Output::Name(std::string_view cp1252)
 {
     AppendCp1252AsUtf8(buffer_, cp1252);
-    return Check();
+    return *this;
 }
 
 void Output::Finish()
@@ -91,13 +71,6 @@ void Output::Finish()
         error_ = errno;
     if (error_ != 0)
         throw RunError { std::string("cannot write the output: ") + std::strerror(error_) };
-}
-
-Output& Output::Check()
-{
-    if (buffer_.size() > (1 << 16))
-        Flush();
-    return *this;
 }
 
 void Output::Flush()
@@ -122,6 +95,12 @@ int MonthView::ItemCount(int cell) const
 std::string MonthView::Text(int cell, int item) const
 {
     return ItemText(Item(cell, item)->record);
+}
+
+// The number an item's text ends with is its task's id.
+std::int32_t MonthView::TaskId(int cell, int item) const
+{
+    return Item(cell, item)->record.id;
 }
 
 bool MonthView::IsChecked(int cell, int item) const

@@ -7,6 +7,7 @@
 #include "core/store/Dates.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -82,18 +83,39 @@ struct Options {
 std::optional<CivilDate> ParseDate(std::string_view text, bool withDay);
 std::string FormatDate(DayNumber day);
 
-// Buffered standard output; lines are built in place, without temporary strings.
+// Buffered standard output; lines are built in place, without temporary strings, and go out
+// in pieces of about 64 KiB as each line ends.
 class Output {
 public:
-    Output& operator<<(std::string_view text);
-    Output& operator<<(char c);
-    Output& Number(long value);
+    Output& operator<<(std::string_view text)
+    {
+        buffer_ += text;
+        return *this;
+    }
+    Output& operator<<(char c)
+    {
+        buffer_ += c;
+        return *this;
+    }
+    Output& Number(long value)
+    {
+        char digits[24];
+        buffer_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        return *this;
+    }
     Output& Name(std::string_view cp1252);
+    // Ends the line; writes what is buffered once it is a piece.
+    void EndLine()
+    {
+        buffer_ += '\n';
+        if (buffer_.size() > Piece)
+            Flush();
+    }
     // Writes what is left; throws RunError when any of the output did not reach standard output.
     void Finish();
 
 private:
-    Output& Check();
+    static constexpr std::size_t Piece = 1 << 16;
     void Flush();
     int error_ = 0; // the first write's failure
     std::string buffer_;
@@ -105,6 +127,7 @@ public:
     explicit MonthView(const MonthCells& cells);
     [[nodiscard]] int ItemCount(int cell) const override;
     [[nodiscard]] std::string Text(int cell, int item) const override;
+    [[nodiscard]] std::int32_t TaskId(int cell, int item) const override;
     [[nodiscard]] bool IsChecked(int cell, int item) const override;
     void SetChecked(int cell, int item, bool checked) override;
     [[nodiscard]] const cTask* Item(int cell, int item) const;

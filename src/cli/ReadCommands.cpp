@@ -45,12 +45,11 @@ void PrintAgenda(const CivilDate& month, std::optional<int> onlyDay)
     for (int day = onlyDay.value_or(1), last = onlyDay.value_or(layout.daysInMonth); day <= last;
          ++day) {
         const int cell = layout.CellOfDay(day);
-        const std::string date = FormatDate(layout.firstDay + day - 1);
+        const std::string date = FormatDate(layout.firstDay + day - 1) + '\t';
         for (int item = 0, n = view.ItemCount(cell); item < n; ++item) {
             const TaskRecord& r = view.Item(cell, item)->record;
-            (out << date << '\t').Number(r.id)
-                << '\t' << (view.IsChecked(cell, item) ? 'x' : '-') << '\t';
-            out.Name(r.Name()) << '\n';
+            (out << date).Number(r.id) << (view.IsChecked(cell, item) ? "\tx\t" : "\t-\t");
+            out.Name(r.Name()).EndLine();
         }
     }
     out.Finish();
@@ -83,7 +82,7 @@ void PrintTaskLines(const std::vector<const cTask*>& tasks)
             out << '-';
         for (std::size_t i = 0; i < skipped.size(); ++i)
             out << (i ? "," : "") << FormatDate(skipped[i]);
-        out << '\n';
+        out.EndLine();
     }
     out.Finish();
 }

@@ -243,7 +243,7 @@ namespace {
             Write(saved, "the task file");
         }
         Output out;
-        out.Number(r.id) << '\n';
+        out.Number(r.id).EndLine();
         out.Finish();
     }
 

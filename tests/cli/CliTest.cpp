@@ -110,6 +110,59 @@ TEST_F(Cli, MonthListsEveryOccurrenceWithItsTick)
     EXPECT_EQ(Run(InFolder() + "day 2007-08-29").out, "");
 }
 
+// A month of a few hundred tasks of every kind, with intervals, flags, skipped days and ticks,
+// against the rules asked day by day and task by task.
+TEST_F(Cli, AFullMonthListsWhatTheRulesSayWithItsTicks)
+{
+    // Windows-1252 names and their UTF-8.
+    const std::pair<std::string, std::string> names[] = {
+        { "Plain task", "Plain task" },
+        { "Caf\xE9 \x80 5", "Caf\xC3\xA9 \xE2\x82\xAC 5" },
+        { "\x93Quoted\x94 \xFF", "\xE2\x80\x9CQuoted\xE2\x80\x9D \xC3\xBF" },
+    };
+    std::vector<TaskRecord> tasks;
+    for (int i = 0; i < 400; ++i) {
+        const auto kind = static_cast<OccurrenceKind>(i % 6);
+        const DayNumber start = D(2007, 11, 1) + (i * 37) % 150;
+        TaskRecord r = MakeTask(1000 + i * 7 - (i % 5 == 0 ? 5000 : 0),
+            names[i % 3].first + " " + std::to_string(i), start, start + (i * 53) % 400, kind,
+            static_cast<std::uint8_t>((i * 29) % 128), static_cast<std::int8_t>(1 + i % 4),
+            static_cast<std::int8_t>(1 + i % 7));
+        if (i % 4 == 1) {
+            ASSERT_TRUE(SetInterval(r, 1 + i % 3));
+        }
+        if (kind == OccurrenceKind::Monthly && i % 8 == 3)
+            r.recurFlags = i % 16 == 3 ? RecurFlag::LastDayOfMonth : RecurFlag::OrLastDay;
+        if (kind == OccurrenceKind::OnThe && i % 7 == 2)
+            r.recurFlags = RecurFlag::LastWeekday;
+        if (i % 5 == 2)
+            SkipDay(r, D(2008, 3, 1 + i % 31));
+        tasks.push_back(r);
+    }
+    WriteTasks("Default", tasks);
+
+    // March 2008 begins on a Saturday, in cell 6. Every third occurrence is ticked.
+    std::string expected;
+    std::vector<CheckMarkRecord> ticks;
+    int occurrences = 0;
+    for (int day = 1; day <= 31; ++day)
+        for (std::size_t i = 0; i < tasks.size(); ++i)
+            if (OccursOnDay(tasks[i], D(2008, 3, day))) {
+                const bool ticked = occurrences++ % 3 == 0;
+                if (ticked)
+                    ticks.push_back({ 6 + day - 1, tasks[i].id });
+                expected += FormatDay(D(2008, 3, day)) + "\t" + std::to_string(tasks[i].id)
+                    + (ticked ? "\tx\t" : "\t-\t") + names[i % 3].second + " " + std::to_string(i)
+                    + "\n";
+            }
+    ASSERT_GT(occurrences, 1000);
+    WriteBytes(folder / "Data" / "Default-CK03012008.cks", EncodeCheckMarks(ticks));
+
+    const Outcome o = Run(InFolder() + "month 2008-03");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, expected);
+}
+
 TEST_F(Cli, TasksListsEveryFieldInListOrder)
 {
     TaskRecord strange
