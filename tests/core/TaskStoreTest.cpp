@@ -192,6 +192,35 @@ TEST(TaskRecordExtensions, IntervalAndSkippedDaysKeepTheirBounds)
     EXPECT_EQ(SkippedDays(r).back(), 5000);
 }
 
+TEST(TaskRecordExtensions, TheSkippedDayTailIsHeldOnlyWhileSomeOfItsBytesIsNotZero)
+{
+    TaskRecordBytes bytes = EncodeTaskRecord(EveryDayTask("Plain", 6));
+    EXPECT_FALSE(DecodeTaskRecord(bytes).skipped.Held());
+
+    bytes[439] = 0xEE; // beyond skipCount, which is zero
+    TaskRecord foreign = DecodeTaskRecord(bytes);
+    EXPECT_TRUE(foreign.skipped.Held());
+    EXPECT_EQ(EncodeTaskRecord(foreign), bytes);
+    // Decoding into a record that holds a tail takes the new record's tail, zero or not.
+    DecodeTaskRecordInto(EncodeTaskRecord(EveryDayTask("Plain", 6)), foreign);
+    EXPECT_FALSE(foreign.skipped.Held());
+    EXPECT_EQ(foreign.skipped[95], 0);
+
+    TaskRecord r = EveryDayTask("Skips", 7);
+    ASSERT_EQ(SkipDay(r, 900), SkipChange::Done);
+    EXPECT_TRUE(r.skipped.Held());
+    // A copy holds days of its own.
+    TaskRecord copy = r;
+    ASSERT_EQ(SkipDay(copy, 800), SkipChange::Done);
+    EXPECT_EQ(std::vector<DayNumber>(SkippedDays(r).begin(), SkippedDays(r).end()),
+        std::vector<DayNumber> { 900 });
+    copy = r;
+    EXPECT_EQ(SkippedDays(copy).size(), 1u);
+    EXPECT_EQ(RestoreDay(r, 900), SkipChange::Done);
+    EXPECT_FALSE(r.skipped.Held()) << "every byte zero again";
+    EXPECT_EQ(SkippedDays(copy).front(), 900);
+}
+
 struct UnchangedCase {
     const char* title;
     std::vector<unsigned char> bytes; // the file as found; empty: no file

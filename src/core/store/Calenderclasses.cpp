@@ -24,24 +24,29 @@ cTask* TaskList = nullptr;
 #endif
 
 namespace {
-    // Hands out node-sized slots from growing blocks and takes them back on a free list.
-    // Blocks live until the process ends; large ones are asked for in huge pages, since a
-    // large calendar would otherwise spend most of its loading time in page faults.
-    // Justified by bench_core Load and LoadAndEvaluate at 100k tasks.
+    // Hands out node-sized slots from growing blocks, in order from each block's start, and
+    // takes them back on a free list. Blocks live until the process ends; large ones are asked
+    // for in huge pages, since a large calendar would otherwise spend most of its loading time
+    // in page faults. A slot is first written when it is given out, so the unused end of the
+    // last block costs no memory. Justified by bench_core Load and LoadAndEvaluate at 100k tasks.
     class NodePool {
     public:
         void* Take()
         {
-            if (!free_)
-                Grow();
-            Slot* slot = free_;
-            free_ = slot->next;
             ++taken_;
-            return slot;
+            if (Slot* slot = free_) {
+                free_ = slot->next;
+                return slot;
+            }
+            if (unused_ == end_)
+                Grow();
+            return unused_++;
         }
         void Return(void* node)
         {
-            Give(static_cast<Slot*>(node));
+            auto* slot = static_cast<Slot*>(node);
+            slot->next = free_;
+            free_ = slot;
             --taken_;
         }
 
@@ -51,12 +56,6 @@ namespace {
             alignas(cTask) unsigned char bytes[sizeof(cTask)];
         };
         static constexpr std::size_t HugePage = std::size_t { 2 } << 20;
-
-        void Give(Slot* slot)
-        {
-            slot->next = free_;
-            free_ = slot;
-        }
 
         void Grow()
         {
@@ -72,13 +71,13 @@ namespace {
             } else {
                 block = ::operator new(bytes);
             }
-            // Slots are given out from the block's start, so a loaded list lies in file order.
-            auto* slots = static_cast<Slot*>(block);
-            for (std::size_t i = bytes / sizeof(Slot); i-- > 0;)
-                Give(&slots[i]);
+            unused_ = static_cast<Slot*>(block);
+            end_ = unused_ + bytes / sizeof(Slot);
         }
 
         Slot* free_ = nullptr;
+        Slot* unused_ = nullptr; // the next slot of the newest block never given out
+        Slot* end_ = nullptr;
         std::size_t taken_ = 0;
     };
 
@@ -181,7 +180,7 @@ cTask::cTask(const TaskRecord& source, cTask* listNode)
     record.recurFlags = source.recurFlags;
     record.interval = source.interval;
     record.skipCount = source.skipCount;
-    std::copy(std::begin(source.skipped), std::end(source.skipped), std::begin(record.skipped));
+    record.skipped = source.skipped;
     AppendTo(listNode);
 }
 

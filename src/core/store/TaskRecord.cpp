@@ -25,6 +25,65 @@ namespace {
     }
 } // namespace
 
+SkippedDayTail::SkippedDayTail(const SkippedDayTail& other)
+    : days_(other.days_ ? std::make_unique<Days>(*other.days_) : nullptr)
+{
+}
+
+SkippedDayTail& SkippedDayTail::operator=(const SkippedDayTail& other)
+{
+    if (this != &other)
+        *this = SkippedDayTail(other);
+    return *this;
+}
+
+DayNumber* SkippedDayTail::Change()
+{
+    if (!days_)
+        days_ = std::make_unique<Days>();
+    return days_->data();
+}
+
+void SkippedDayTail::Trim()
+{
+    if (days_ && *days_ == Zeros)
+        days_.reset();
+}
+
+void SkippedDayTail::Decode(std::span<const unsigned char, MaxSkippedDays * sizeof(DayNumber)> in)
+{
+    // Almost every record's tail is zero: looked at in words, it is not kept.
+    std::uint64_t any = 0;
+    for (std::size_t at = 0; at < in.size(); at += sizeof any) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, &in[at], sizeof word);
+        any |= word;
+    }
+    if (any == 0) {
+        days_.reset();
+        return;
+    }
+    DayNumber* days = Change();
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(days, in.data(), in.size());
+    } else {
+        for (std::size_t i = 0; i < MaxSkippedDays; ++i)
+            days[i] = GetInt32(&in[4 * i]);
+    }
+}
+
+void SkippedDayTail::Encode(std::span<unsigned char, MaxSkippedDays * sizeof(DayNumber)> out) const
+{
+    if (!days_)
+        return;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out.data(), days_->data(), out.size());
+    } else {
+        for (std::size_t i = 0; i < MaxSkippedDays; ++i)
+            PutInt32(&out[4 * i], (*days_)[i]);
+    }
+}
+
 std::string_view TaskRecord::Name() const
 {
     const char* end = static_cast<const char*>(std::memchr(name, '\0', TaskNameField));
@@ -51,7 +110,7 @@ bool SetInterval(TaskRecord& record, int n)
 
 std::span<const DayNumber> SkippedDays(const TaskRecord& record)
 {
-    return { record.skipped, std::min<std::size_t>(record.skipCount, MaxSkippedDays) };
+    return { record.skipped.data(), std::min<std::size_t>(record.skipCount, MaxSkippedDays) };
 }
 
 bool IsSkippedDay(const TaskRecord& record, DayNumber day)
@@ -62,12 +121,13 @@ bool IsSkippedDay(const TaskRecord& record, DayNumber day)
 
 SkipChange SkipDay(TaskRecord& record, DayNumber day)
 {
-    const std::size_t count = SkippedDays(record).size();
-    DayNumber* const begin = record.skipped;
-    if (std::find(begin, begin + count, day) != begin + count)
+    const std::span<const DayNumber> days = SkippedDays(record);
+    const std::size_t count = days.size();
+    if (std::find(days.begin(), days.end(), day) != days.end())
         return SkipChange::Unchanged;
     if (count == MaxSkippedDays)
         return SkipChange::Full;
+    DayNumber* const begin = record.skipped.Change();
     // Foreign files may hold them unordered: insert before the first later day.
     DayNumber* at = std::find_if(begin, begin + count, [day](DayNumber d) { return d > day; });
     std::move_backward(at, begin + count, begin + count + 1);
@@ -78,14 +138,17 @@ SkipChange SkipDay(TaskRecord& record, DayNumber day)
 
 SkipChange RestoreDay(TaskRecord& record, DayNumber day)
 {
-    const std::size_t count = SkippedDays(record).size();
-    DayNumber* const begin = record.skipped;
-    DayNumber* at = std::find(begin, begin + count, day);
-    if (at == begin + count)
+    const std::span<const DayNumber> days = SkippedDays(record);
+    const std::size_t count = days.size();
+    const auto found = std::find(days.begin(), days.end(), day);
+    if (found == days.end())
         return SkipChange::Unchanged;
+    DayNumber* const begin = record.skipped.Change();
+    DayNumber* const at = begin + (found - days.begin());
     std::move(at + 1, begin + count, at);
     begin[count - 1] = 0;
     record.skipCount = static_cast<std::uint8_t>(count - 1);
+    record.skipped.Trim();
     return SkipChange::Done;
 }
 
@@ -105,12 +168,7 @@ TaskRecordBytes EncodeTaskRecord(const TaskRecord& r)
     out[37] = r.recurFlags;
     out[38] = r.interval;
     out[39] = r.skipCount;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&out[56], r.skipped, sizeof r.skipped);
-    } else {
-        for (std::size_t i = 0; i < MaxSkippedDays; ++i)
-            PutInt32(&out[56 + 4 * i], r.skipped[i]);
-    }
+    r.skipped.Encode(std::span(out).subspan<SkippedDaysOffset>());
     return out;
 }
 
@@ -130,12 +188,7 @@ void DecodeTaskRecordInto(std::span<const unsigned char, TaskRecordSize> in, Tas
     r.recurFlags = in[37];
     r.interval = in[38];
     r.skipCount = in[39];
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(r.skipped, &in[56], sizeof r.skipped);
-    } else {
-        for (std::size_t i = 0; i < MaxSkippedDays; ++i)
-            r.skipped[i] = GetInt32(&in[56 + 4 * i]);
-    }
+    r.skipped.Decode(in.subspan<SkippedDaysOffset>());
 }
 
 TaskRecord DecodeTaskRecord(std::span<const unsigned char, TaskRecordSize> in)

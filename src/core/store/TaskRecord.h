@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,41 @@ inline constexpr std::size_t MaxTaskNameLength = TaskNameField - 1;
 // Most skipped days one task keeps: as many as the record's tail holds.
 inline constexpr std::size_t MaxSkippedDays = 96;
 
+// Bytes 56 to 439 of a record, 96 day numbers of which the first skipCount are in use. Held
+// apart from the record, and only while some of them is not zero: in almost every task all are,
+// and a record without them takes 64 bytes in place of 440. Reads as 96 days either way.
+class SkippedDayTail {
+public:
+    SkippedDayTail() = default;
+    SkippedDayTail(const SkippedDayTail& other);
+    SkippedDayTail& operator=(const SkippedDayTail& other);
+    SkippedDayTail(SkippedDayTail&&) noexcept = default;
+    SkippedDayTail& operator=(SkippedDayTail&&) noexcept = default;
+    ~SkippedDayTail() = default;
+
+    [[nodiscard]] const DayNumber* data() const { return days_ ? days_->data() : Zeros.data(); }
+    [[nodiscard]] static constexpr std::size_t size() { return MaxSkippedDays; }
+    [[nodiscard]] const DayNumber* begin() const { return data(); }
+    [[nodiscard]] const DayNumber* end() const { return data() + size(); }
+    DayNumber operator[](std::size_t i) const { return data()[i]; }
+    // Whether the days are held apart (some of them was not zero when last set).
+    [[nodiscard]] bool Held() const { return days_ != nullptr; }
+
+    // The days to change in place; holds them apart from now on.
+    DayNumber* Change();
+    // Lets go of the days when every one is zero.
+    void Trim();
+    // Takes the days from the file's bytes 56 to 439 (little-endian).
+    void Decode(std::span<const unsigned char, MaxSkippedDays * sizeof(DayNumber)> bytes);
+    // Writes them there; leaves the bytes as they are (zero) when no day is held.
+    void Encode(std::span<unsigned char, MaxSkippedDays * sizeof(DayNumber)> bytes) const;
+
+private:
+    using Days = std::array<DayNumber, MaxSkippedDays>;
+    static constexpr Days Zeros {};
+    std::unique_ptr<Days> days_;
+};
+
 // The recurrence extensions live where the original format keeps zeros (bytes 37 to 39 and the
 // tail from 56), so a record without them is byte for byte the original one, and a reader that
 // knows only the six kinds sees the stored kind and ordinal: the same task or a superset of it
@@ -46,27 +82,17 @@ struct TaskRecord {
     std::int8_t weekOrdinal = 0; // OnThe: 1..4 (4 when RecurFlag::LastWeekday is set)
     std::int8_t ordinalWeekday = 0; // OnThe: 1 = Sunday .. 7 = Saturday
     std::int32_t reservedInt = 0; // carried unchanged from the file
-    DayNumber skipped[MaxSkippedDays] = {}; // the first skipCount: days a recurring task skips
+    SkippedDayTail skipped {}; // the first skipCount: days a recurring task skips
 
     [[nodiscard]] std::string_view Name() const; // up to the terminator, never beyond the field
     // Stores up to 32 bytes of `name` and zeroes the rest of the field.
     void SetName(std::string_view name);
 };
 
-static_assert(offsetof(TaskRecord, id) == 0);
-static_assert(offsetof(TaskRecord, name) == 4);
-static_assert(offsetof(TaskRecord, recurFlags) == 37);
-static_assert(offsetof(TaskRecord, interval) == 38);
-static_assert(offsetof(TaskRecord, skipCount) == 39);
-static_assert(offsetof(TaskRecord, startDay) == 40);
-static_assert(offsetof(TaskRecord, endDay) == 44);
-static_assert(offsetof(TaskRecord, kind) == 48);
-static_assert(offsetof(TaskRecord, weekDays) == 49);
-static_assert(offsetof(TaskRecord, weekOrdinal) == 50);
-static_assert(offsetof(TaskRecord, ordinalWeekday) == 51);
-static_assert(offsetof(TaskRecord, reservedInt) == 52);
-static_assert(offsetof(TaskRecord, skipped) == 56);
-static_assert(sizeof(TaskRecord) == TaskRecordSize);
+// The record's fields in the file: id at 0, name at 4, the extension bytes at 37 to 39, the
+// dates at 40 and 44, the rule's four bytes at 48, reservedInt at 52 and the tail at 56.
+inline constexpr std::size_t SkippedDaysOffset = 56;
+static_assert(SkippedDaysOffset + MaxSkippedDays * sizeof(DayNumber) == TaskRecordSize);
 
 // Whether the task may occur on more than one day: every kind but Once, also a kind this
 // program does not know, since changing or deleting it may then touch many days.
