@@ -141,13 +141,15 @@ namespace {
     {
         OpenForm();
         const QList<QAction*> top = Find<QMenuBar>("MainMenu1")->actions();
-        ASSERT_EQ(top.size(), 2);
+        ASSERT_EQ(top.size(), 3);
         EXPECT_EQ(top[0]->text(), QStringLiteral("&File"));
-        EXPECT_EQ(top[1]->text(), QStringLiteral("&Help"));
+        EXPECT_EQ(top[1]->text(), QStringLiteral("&Edit"));
+        EXPECT_EQ(top[2]->text(), QStringLiteral("&Help"));
         ExpectMenu(Find<QMenu>("File1"),
             { { "NewCalender1", "&New Calendar" }, { "OpenCalender1", "&Open Calendar" },
                 { "DeleteCalender1", "&Delete Calendar" }, { "N4", "-" }, { "Print1", "&Print" },
                 { "N3", "-" }, { "Exit1", "E&xit" } });
+        ExpectMenu(Find<QMenu>("Edit1"), { { "Find1", "&Find..." } });
         ExpectMenu(Find<QMenu>("Help1"),
             { { "Help2", "&Tallowin Help" }, { "N5", "-" },
                 { "CheckforUpdate1", "&Check for Update" }, { "N6", "-" },

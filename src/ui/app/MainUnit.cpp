@@ -10,7 +10,9 @@
 #include "ui/app/SplashUnit.h"
 #include "ui/calendars/CalendarCommands.h"
 #include "ui/day/ShowDay.h"
+#include "ui/find/FindWindow.h"
 #include "ui/info/HelpCommands.h"
+#include "ui/month/CheckListBox.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/month/MonthView.h"
 #include "ui/month/TaskDeletion.h"
@@ -101,6 +103,12 @@ void TMainForm::createMenus()
     AddMenuItem(file, "N3", QStringLiteral("-"));
     connect(AddMenuItem(file, "Exit1", QStringLiteral("E&xit")), &QAction::triggered, this,
         &TMainForm::close);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("Edit1"));
+    QAction* find = AddMenuItem(edit, "Find1", QStringLiteral("&Find..."));
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, &TMainForm::Find1Click);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -202,7 +210,34 @@ void TMainForm::ForgetTicks(const std::string& calendar)
 
 void TMainForm::ShowMonth(DateTime value)
 {
+    // Find follows the list before the grid frees the nodes taken out of it.
+    if (find_)
+        find_->TasksChanged();
     month_->ShowMonth(value);
+}
+
+void TMainForm::Find1Click()
+{
+    if (!find_)
+        find_ = new FindWindow(*this, this);
+    find_->Open();
+}
+
+void TMainForm::ShowTaskOn(DayNumber day, std::int32_t taskId)
+{
+    SaveTicks();
+    DisplayedMonth = MakeDateTime(day);
+    ShiftMonth(DisplayedMonth, 0);
+    ShowMonth(DisplayedMonth);
+    raise();
+    activateWindow();
+    const int cell = MonthLayout::Of(DisplayedMonth).CellOfDay(DecodeDate(day).day);
+    SelectedCell = cell;
+    CheckListBox* list = DayCell[static_cast<std::size_t>(cell)].list;
+    list->setFocus(Qt::OtherFocusReason);
+    for (int row = 0; row < list->Count(); ++row)
+        if (list->TaskId(row) == taskId)
+            list->SelectRow(row);
 }
 
 void TMainForm::SaveTicks()
@@ -317,6 +352,8 @@ bool TMainForm::FormClose()
             != MessageResult::Yes)
         return false;
     closed_ = true;
+    delete find_; // it shows tasks that are freed next
+    find_ = nullptr;
     month_->Close();
     if (TaskList)
         TaskList = FreeTasks(TaskList);

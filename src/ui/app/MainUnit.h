@@ -17,6 +17,7 @@ class QMenu;
 
 namespace tallowin {
 
+class FindWindow;
 class MonthView;
 class QuitSignals;
 class WorkspaceLock;
@@ -46,6 +47,7 @@ public:
     void ShowMonth(DateTime value) override;
     void SaveTicks() override;
     void RedrawKeepingTicks() override;
+    void ShowTaskOn(DayNumber day, std::int32_t taskId) override;
     bool RefusedForUnreadableTaskFile(const QString& refused) override;
     bool WriteTaskFile() override;
     bool SaveCalendar() override;
@@ -67,6 +69,8 @@ private:
     void createMenus();
     void createCellMenu();
     QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption);
+    // Edit > Find...: opens the Find Tasks window, made at its first use.
+    void Find1Click();
 
     // Takes the workspace's lock; false when another copy holds it.
     bool TakeWorkspace();
@@ -91,6 +95,7 @@ private:
     QAction* ViewselectedTask1 = nullptr;
     QAction* ModifySelected1 = nullptr;
     QAction* DeleteSelected1 = nullptr;
+    FindWindow* find_ = nullptr; // a child window, made by Find1Click
     NameList calendarNames_;
     std::unique_ptr<WorkspaceLock> workspaceLock_;
     std::unique_ptr<QuitSignals> quitSignals_;

@@ -7,6 +7,7 @@
 #include "core/store/Dates.h"
 
 #include <QString>
+#include <cstdint>
 #include <string>
 
 class QWidget;
@@ -25,6 +26,9 @@ public:
     virtual void SaveTicks() = 0;
     // Saves the month's ticks and redraws it; ticks that could not be saved stay on screen.
     virtual void RedrawKeepingTicks() = 0;
+    // Saves the month's ticks, shows the month holding `day` and selects the task `taskId` in
+    // that day's cell, the window raised with the cell's list focused.
+    virtual void ShowTaskOn(DayNumber day, std::int32_t taskId) = 0;
 
     // A command that would rewrite the task file of a calendar whose file could not be read
     // tells the user it cannot run; true then. `refused` says what cannot be done to a task.

@@ -22,13 +22,18 @@ namespace {
 
 void DeleteSelectedTask(OpenCalendar& calendar)
 {
-    const std::optional<std::int32_t> id = SelectedTaskId(SelectedCell);
-    if (!id)
-        return;
-    if (cTask* task = FindTask(*id)) {
+    if (const std::optional<std::int32_t> id = SelectedTaskId(SelectedCell))
+        DeleteTask(calendar, *id);
+}
+
+void DeleteTask(OpenCalendar& calendar, std::int32_t id, QWidget* owner)
+{
+    if (!owner)
+        owner = calendar.Window();
+    if (cTask* task = FindTask(id)) {
         if (calendar.RefusedForUnreadableTaskFile(QStringLiteral("deleted")))
             return;
-        if (ShowMessageBox(calendar.Window(), DeleteQuestion(*task), QStringLiteral("Delete"),
+        if (ShowMessageBox(owner, DeleteQuestion(*task), QStringLiteral("Delete"),
                 MessageIcon::Question, MessageButtons::YesNo)
             != MessageResult::Yes)
             return;
@@ -38,7 +43,7 @@ void DeleteSelectedTask(OpenCalendar& calendar)
         // should the program be closed before a write succeeds, keeps its memo.
         if (calendar.WriteTaskFile())
             if (const FileResult removed = RemoveFileIfPresent(memo); !removed)
-                ShowMessageBox(calendar.Window(),
+                ShowMessageBox(owner,
                     QStringLiteral("The task is deleted, but its memo could not be:\n%1\n\n"
                                    "Delete that file by hand; a later task given the same number "
                                    "would show it as its own memo.")

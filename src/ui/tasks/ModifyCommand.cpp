@@ -10,19 +10,26 @@ namespace tallowin {
 
 void ModifySelectedTask(OpenCalendar& calendar)
 {
-    const std::optional<std::int32_t> id = SelectedTaskId(SelectedCell);
-    cTask* task = id ? FindTask(*id) : nullptr;
+    if (const std::optional<std::int32_t> id = SelectedTaskId(SelectedCell))
+        ModifyTask(calendar, *id);
+}
+
+void ModifyTask(OpenCalendar& calendar, std::int32_t id, QWidget* owner)
+{
+    if (!owner)
+        owner = calendar.Window();
+    cTask* task = FindTask(id);
     if (!task || calendar.RefusedForUnreadableTaskFile(QStringLiteral("changed")))
         return;
     if (IsRecurring(task->record)
-        && ShowMessageBox(calendar.Window(),
+        && ShowMessageBox(owner,
                QStringLiteral("This is a reoccurring task, if you continue\nall occurrences will "
                               "be modified.\n\nModify all occurrences of this task?"),
                QStringLiteral("Modify"), MessageIcon::Question, MessageButtons::YesNo)
             != MessageResult::Yes)
         return;
     {
-        TModifyForm dialog(calendar.Window());
+        TModifyForm dialog(owner);
         dialog.EditTask(task);
     }
     // Saved or not, as the dialog was closed: the file follows the list.

@@ -1,6 +1,10 @@
 // The cells' commands on tasks: a new task on the selected day, and changing the selected task.
 #pragma once
 
+#include <cstdint>
+
+class QWidget;
+
 namespace tallowin {
 
 class OpenCalendar;
@@ -11,5 +15,8 @@ void AddTaskOnSelectedDay(OpenCalendar& calendar);
 // Runs the Modify dialog on the selected item's task, after asking whether every occurrence of
 // a recurring task is meant; the task file follows the list.
 void ModifySelectedTask(OpenCalendar& calendar);
+// The same for the task `id` of TaskList, wherever it was chosen; nothing when there is none.
+// The question and the dialog belong to `owner`, the calendar's window when null.
+void ModifyTask(OpenCalendar& calendar, std::int32_t id, QWidget* owner = nullptr);
 
 } // namespace tallowin
