@@ -111,6 +111,11 @@ void FindWindow::createMenu()
 
 void FindWindow::Open()
 {
+    if (!isVisible() && !placed_) {
+        // First shown over the middle of the main window, where the eye already is.
+        placed_ = true;
+        move(parentWidget()->frameGeometry().center() - rect().center());
+    }
     show();
     if (stale_)
         TasksChanged();
@@ -196,7 +201,8 @@ void FindWindow::ShowCount()
         return;
     }
     const int count = found_->rowCount();
-    ProgressLabel->setText(count == 1 ? QStringLiteral("1 task")
+    ProgressLabel->setText(count == 0 ? QStringLiteral("No task found")
+            : count == 1              ? QStringLiteral("1 task")
                                       : QStringLiteral("%1 tasks").arg(QLocale().toString(count)));
 }
 
@@ -229,6 +235,8 @@ void FindWindow::ShowInMonthClick()
     const std::optional<std::int32_t> id = SelectedId();
     if (!id)
         return;
+    // Back in this window, the keys act on the row shown (Delete, F2), not on the box's text.
+    ResultList->setFocus();
     if (const std::optional<DayNumber> day = found_->ShownDay(ResultList->currentIndex().row())) {
         calendar_.ShowTaskOn(*day, *id);
         return;

@@ -70,6 +70,7 @@ private:
     std::uint64_t generation_ = 0; // of the query shown; memo batches of others are dropped
     bool searchingMemos_ = false;
     bool stale_ = false; // the list changed while the window was hidden
+    bool placed_ = false; // moved over the main window when first shown
     std::unique_ptr<MemoSearch> memoSearch_;
 };
 

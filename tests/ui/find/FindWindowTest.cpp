@@ -199,6 +199,8 @@ namespace {
         EXPECT_EQ(DisplayedMonth, MakeDateTime(D(2008, 1, 1), 1.0));
         EXPECT_EQ(
             GridSelection(), std::pair(std::optional(D(2008, 1, 15)), std::optional(DentistId)));
+        // Back in Find, the keys act on the row, not on the box's text.
+        EXPECT_EQ(Find<QWidget>(QStringLiteral("FindForm"))->focusWidget(), Results());
 
         Type("review");
         // The first click selects the row, the second shows it.
@@ -260,6 +262,7 @@ namespace {
         EXPECT_EQ(boxes.boxes[0].caption, "Delete");
         WaitForMemos();
         EXPECT_EQ(Names(), QStringList {});
+        EXPECT_EQ(Progress(), "No task found");
         EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk")).size(), 2U);
         EXPECT_FALSE(std::filesystem::exists(DataFile("Default-" + std::to_string(CafeId))));
         EXPECT_TRUE(DaysListing("Caf").empty());
