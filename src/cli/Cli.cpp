@@ -3,7 +3,6 @@
 #include "core/store/Calenderclasses.h"
 #include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
-#include "platform/Settings.h"
 
 #include <cerrno>
 #include <charconv>
@@ -153,7 +152,7 @@ void SelectCalendar(const Options& options)
         throw RunError { "the folder " + options.folder.value_or(ProgramFolder.string())
             + " holds no Tallowin data (no Data folder in it)" };
     CurrentCalendar = options.calendar ? *Utf8ToCp1252(*options.calendar)
-                                       : ResolveDefaultCalendar(ReadDefaultCalendarSetting());
+                                       : ResolveDefaultCalendar(DefaultCalendarSetting(options));
 }
 
 void LoadCalendarTasks()

@@ -77,6 +77,7 @@ struct Options {
     std::int32_t taskId = 0; // Memo and the writing commands but Add
     std::string file; // MemoFile
     TaskChange change; // Add, Modify
+    char** argv = nullptr; // the command line as given, to hand it on whole
 };
 
 // "YYYY-MM" (withDay false) or "YYYY-MM-DD", years 0001 to 9999.
@@ -145,9 +146,20 @@ void SelectCalendar(const Options& options);
 // Loads the calendar's task file into TaskList.
 void LoadCalendarTasks();
 
-// tallowin-memo, beside this program or installed below it: memos need the GUI libraries, so
-// a separate program reads and converts them and the agenda never loads them.
-std::filesystem::path MemoTool();
+// A helper program beside this one, or installed below it: tallowin-memo (memos need the GUI
+// libraries, so a separate program reads and converts them and the agenda never loads them) or
+// tallowin-cli-qt.
+std::filesystem::path HelperTool(const std::string& name);
+
+// tallowin-cli runs without Qt, so that the agenda starts as fast as the task file can be read.
+// What needs Qt it hands, with the same command line, to tallowin-cli-qt: this program built
+// with Qt (find reads memos; a settings file that only QSettings can read). These are what the
+// two builds do differently (WithoutQt.cpp, WithQt.cpp).
+void StartPlatform();
+// The "DefaultCalendar" setting as ReadDefaultCalendarSetting gives it.
+std::optional<std::string> DefaultCalendarSetting(const Options& options);
+int RunFind(const Options& options);
+
 // The words `tasks` prints for the kinds, by their number.
 inline constexpr std::string_view KindNames[]
     = { "once", "weekdays", "weekly", "monthly", "onthe", "yearly" };

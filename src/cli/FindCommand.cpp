@@ -36,4 +36,11 @@ int PrintFoundTasks(const std::vector<std::string_view>& typed)
     return tasks.empty() ? 1 : 0;
 }
 
+int RunFind(const Options& options)
+{
+    SelectCalendar(options);
+    LoadCalendarTasks();
+    return PrintFoundTasks({ options.words.begin() + 1, options.words.end() });
+}
+
 } // namespace tallowin::cli

@@ -87,21 +87,20 @@ void PrintTaskLines(const std::vector<const cTask*>& tasks)
     out.Finish();
 }
 
-std::filesystem::path MemoTool()
+std::filesystem::path HelperTool(const std::string& name)
 {
     std::error_code ec;
     const std::filesystem::path self
         = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-    for (const std::filesystem::path& tool :
-        { self / "tallowin-memo", self / "../libexec/tallowin/tallowin-memo" })
+    for (const std::filesystem::path& tool : { self / name, self / "../libexec/tallowin" / name })
         if (::access(tool.c_str(), X_OK) == 0)
             return tool;
-    throw RunError { "tallowin-memo is not installed beside tallowin-cli" };
+    throw RunError { name + " is not installed beside tallowin-cli" };
 }
 
 int PrintMemo(const std::filesystem::path& file, const std::string& format)
 {
-    const std::filesystem::path tool = MemoTool();
+    const std::filesystem::path tool = HelperTool("tallowin-memo");
     std::fflush(stdout);
     const char* argv[] = { tool.c_str(), format.c_str(), file.c_str(), nullptr };
     ::execv(tool.c_str(), const_cast<char**>(argv));

@@ -150,7 +150,7 @@ namespace {
     // Runs tallowin-memo to turn `file` (RTF or plain text) into the RTF Tallowin writes.
     std::vector<unsigned char> MemoRtf(const std::string& file)
     {
-        const std::filesystem::path tool = MemoTool();
+        const std::filesystem::path tool = HelperTool("tallowin-memo");
         int out[2], err[2];
         if (::pipe(out) != 0 || ::pipe(err) != 0)
             throw RunError { std::string("cannot run tallowin-memo: ") + std::strerror(errno) };

@@ -7,7 +7,7 @@
 #include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
 
-#include <QCoreApplication>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -251,9 +251,7 @@ int Run(const Options& options)
         PrintTasks();
         return 0;
     case Command::Find:
-        SelectCalendar(options);
-        LoadCalendarTasks();
-        return PrintFoundTasks({ options.words.begin() + 1, options.words.end() });
+        return RunFind(options);
     case Command::Month:
     case Command::Day:
         SelectCalendar(options);
@@ -270,10 +268,10 @@ int Run(const Options& options)
 
 int main(int argc, char** argv)
 {
-    // QSettings needs the application's identity only through its explicit scope; no event loop.
-    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    StartPlatform();
     try {
         Options options = Parse(argc, argv);
+        options.argv = argv;
         Check(options);
         return Run(options);
     } catch (const UsageError& e) {

@@ -1,6 +1,7 @@
 // Drives the built tallowin-cli on small program folders made by each test.
 #include "core/month/CheckMarks.h"
 #include "core/store/Occurrence.h"
+#include "platform/PlainSettings.h"
 #include "platform/WorkspaceLock.h"
 #include "support/TaskFiles.h"
 #include "support/TempFolder.h"
@@ -33,9 +34,10 @@ protected:
     }
 
     // Runs the program with its standard output into a file, or into `stdoutFile` when given.
-    Outcome Run(const std::string& arguments, const std::string& stdoutFile = "") const
+    Outcome Run(const std::string& arguments, const std::string& stdoutFile = "",
+        const char* program = TALLOWIN_CLI) const
     {
-        const std::string command = std::string("'") + TALLOWIN_CLI + "' " + arguments + " >'"
+        const std::string command = std::string("'") + program + "' " + arguments + " >'"
             + (stdoutFile.empty() ? (output / "out").string() : stdoutFile) + "' 2>'"
             + (output / "err").string() + "'";
         Outcome o;
@@ -51,6 +53,19 @@ protected:
     void WriteTasks(const std::string& calendar, const std::vector<TaskRecord>& tasks) const
     {
         WriteTaskFile(folder / "Data" / (calendar + "-tasks.tsk"), tasks);
+    }
+
+    // Calendars Default, Work, the nameless one and then `more`, each holding one task on
+    // 1 March 2008 whose id is the calendar's place here, from 1.
+    void WriteCalendarsOfOneTask(const std::vector<std::string>& more = {}) const
+    {
+        std::vector<std::string> calendars { "Default", "Work", "" };
+        calendars.insert(calendars.end(), more.begin(), more.end());
+        for (std::size_t i = 0; i < calendars.size(); ++i)
+            WriteTasks(calendars[i],
+                { MakeTask(static_cast<std::int32_t>(i + 1),
+                    "From " + (calendars[i].empty() ? "nameless" : calendars[i]),
+                    EncodeDate(2008, 3, 1), EncodeDate(2008, 3, 1), OccurrenceKind::Once) });
     }
 
     void WriteSetting(const std::string& line) const
@@ -200,12 +215,7 @@ TEST_F(Cli, TasksListsEveryFieldInListOrder)
 
 TEST_F(Cli, TheCalendarComesFromTheOptionOrTheSettingAsTheProgramOpensIt)
 {
-    WriteTasks("Default",
-        { MakeTask(1, "From Default", D(2008, 3, 1), D(2008, 3, 1), OccurrenceKind::Once) });
-    WriteTasks(
-        "Work", { MakeTask(2, "From Work", D(2008, 3, 1), D(2008, 3, 1), OccurrenceKind::Once) });
-    WriteTasks(
-        "", { MakeTask(3, "From nameless", D(2008, 3, 1), D(2008, 3, 1), OccurrenceKind::Once) });
+    WriteCalendarsOfOneTask();
 
     EXPECT_EQ(Run(InFolder() + "day 2008-03-01").out, "2008-03-01\t1\t-\tFrom Default\n");
     EXPECT_EQ(
@@ -216,6 +226,65 @@ TEST_F(Cli, TheCalendarComesFromTheOptionOrTheSettingAsTheProgramOpensIt)
     EXPECT_EQ(Run(InFolder() + "day 2008-03-01").out, "2008-03-01\t3\t-\tFrom nameless\n");
     WriteSetting("DefaultCalendar=../Default");
     EXPECT_EQ(Run(InFolder() + "day 2008-03-01").out, "2008-03-01\t1\t-\tFrom Default\n");
+}
+
+// tallowin-cli reads the settings files of the plain shape itself and hands any other to
+// tallowin-cli-qt, which reads them with QSettings: either way the same calendar opens.
+TEST_F(Cli, TheSettingReadWithoutQtIsQSettingsAnswerOrLeftToIt)
+{
+    WriteCalendarsOfOneTask({ "My plan 2", "Caf\xC3\xA9" }); // a file name in UTF-8
+    const TempFolder system; // the system-wide folders QSettings also reads
+    ::setenv("XDG_CONFIG_DIRS", system.Path().c_str(), 1);
+
+    struct Case {
+        std::string file; // below the user's or the system's configuration folder
+        std::string text;
+        PlainSetting plain; // what tallowin-cli reads itself, or known false: left to Qt
+        int task; // the task of the calendar that opens
+    };
+    const Case cases[] = {
+        { "", "", { true, std::nullopt }, 1 }, // no settings file
+        { "Orvane/Tallowin.conf", "[General]\nDefaultCalendar=Work\n", { true, "Work" }, 2 },
+        { "Orvane/Tallowin.conf", "[General]\nDefaultCalendar=\n", { true, "" }, 3 },
+        { "Orvane/Tallowin.conf", "DefaultCalendar=My plan 2", { true, "My plan 2" }, 4 },
+        { "Orvane/Tallowin.conf", "[General]\nOther=x\n\nDefaultCalendar=../Default\n",
+            { true, "../Default" }, 1 },
+        { "Orvane/Tallowin.conf", "[General]\nOther=x\n", { true, std::nullopt }, 1 },
+        { "Orvane.conf", "[General]\nDefaultCalendar=Work\n", { true, "Work" }, 2 },
+        { "Orvane/Tallowin.conf", "[General]\nDefaultCalendar=\"Work\"\n", {}, 2 },
+        { "Orvane/Tallowin.conf", "[General]\nDefaultCalendar=@String(Work)\n", {}, 2 },
+        { "Orvane/Tallowin.conf", "[General]\nDefaultCalendar= Work \n", {}, 2 },
+        { "Orvane/Tallowin.conf", "[General]\r\nDefaultCalendar=Work\r\n", {}, 2 },
+        { "Orvane/Tallowin.conf", "; note\nDefaultCalendar=Work\n", {}, 2 },
+        { "Orvane/Tallowin.conf", "[General]\nDefaultCalendar=Wo\\x72k\n", {}, 2 },
+        { "Orvane/Tallowin.conf", "[Other]\nDefaultCalendar=Work\n", {}, 1 },
+        { "Orvane/Tallowin.conf", "[General]\ndefaultcalendar=Work\n", {}, 1 },
+        { "Orvane/Tallowin.conf", "[General]\nDefaultCalendar=Caf\xC3\xA9\n", {}, 5 },
+        { "Orvane/Tallowin.conf", "[General]\nDefaultCalendar=Work,Home\n", {}, 3 }, // a list
+        { "system:Orvane.conf", "[General]\nDefaultCalendar=Work\n", {}, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + ": " + c.text);
+        std::filesystem::remove_all(config / "Orvane");
+        std::filesystem::remove(config / "Orvane.conf");
+        std::filesystem::remove_all(system / "Orvane");
+        std::filesystem::remove(system / "Orvane.conf");
+        if (!c.file.empty()) {
+            const bool inSystem = c.file.starts_with("system:");
+            const std::filesystem::path file
+                = (inSystem ? system.Path() : config.Path()) / c.file.substr(inSystem ? 7 : 0);
+            std::filesystem::create_directories(file.parent_path());
+            WriteBytes(file, { c.text.begin(), c.text.end() });
+        }
+        const PlainSetting plain = ReadDefaultCalendarPlainly();
+        EXPECT_EQ(plain.known, c.plain.known);
+        EXPECT_EQ(plain.value, c.plain.value);
+        const std::string line = "2008-03-01\t" + std::to_string(c.task) + "\t-\t";
+        const Outcome withQt = Run(InFolder() + "day 2008-03-01", "", TALLOWIN_CLI_QT);
+        EXPECT_TRUE(withQt.out.starts_with(line)) << withQt.out << withQt.err;
+        EXPECT_EQ(Run(InFolder() + "day 2008-03-01").out, withQt.out);
+    }
+    ::unsetenv("XDG_CONFIG_DIRS");
 }
 
 TEST_F(Cli, AMissingTaskFileIsAnEmptyCalendar)
