@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfDocumentBuilder.h"
 
+#include "platform/rtf/RtfParser.h"
 #include "platform/rtf/RtfReader.h"
 
 #include <QTextBlock>
@@ -9,6 +10,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -52,9 +54,10 @@ namespace {
     // paragraph out again after every insert, which makes loading quadratic in its runs.
     class Builder {
     public:
-        Builder(const DocumentModel& model, QTextDocument& document)
+        Builder(const DocumentModel& model, QTextDocument& document, std::stop_token stop)
             : model_(model)
             , cursor_(&document)
+            , stop_(std::move(stop))
         {
             cursor_.beginEditBlock();
         }
@@ -62,9 +65,11 @@ namespace {
         Builder(const Builder&) = delete;
         Builder& operator=(const Builder&) = delete;
 
-        void AddParagraph(const Paragraph& paragraph, bool first);
+        // False when a stop was requested: the paragraph may then be incomplete.
+        bool AddParagraph(const Paragraph& paragraph, bool first);
 
     private:
+        bool Stopped() { return ++runs_ % StopCheckInterval == 0 && stop_.stop_requested(); }
         const QTextCharFormat& QtFormat(const CharFormat& format);
         [[nodiscard]] std::optional<QColor> ColorAt(int index) const;
         void JoinList(const Paragraph& paragraph);
@@ -75,9 +80,11 @@ namespace {
         std::map<CharFormat, QTextCharFormat> formats_;
         // The open list of each nesting level; a paragraph outside lists closes them all.
         std::array<QTextList*, 9> lists_ {};
+        std::stop_token stop_;
+        std::uint32_t runs_ = 0;
     };
 
-    void Builder::AddParagraph(const Paragraph& paragraph, bool first)
+    bool Builder::AddParagraph(const Paragraph& paragraph, bool first)
     {
         QTextBlockFormat blockFormat;
         blockFormat.setAlignment(QtAlignment(paragraph.alignment));
@@ -94,6 +101,8 @@ namespace {
         JoinList(paragraph);
         const auto& runs = paragraph.runs;
         for (auto run = runs.begin(); run != runs.end(); ++run) {
+            if (Stopped())
+                return false;
             if (!run->format.hidden) {
                 cursor_.insertText(run->text, QtFormat(run->format));
                 continue;
@@ -109,6 +118,7 @@ namespace {
             hidden.setProperty(HiddenTextProperty, text);
             cursor_.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
         }
+        return !Stopped();
     }
 
     std::optional<QColor> Builder::ColorAt(int index) const
@@ -209,7 +219,7 @@ void PrepareWrapping(QTextDocument& document, bool anywhere)
     document.setDefaultTextOption(option);
 }
 
-void BuildDocument(const DocumentModel& model, QTextDocument& document)
+bool BuildDocument(const DocumentModel& model, QTextDocument& document, std::stop_token stop)
 {
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
@@ -220,15 +230,20 @@ void BuildDocument(const DocumentModel& model, QTextDocument& document)
         cost.EndWord();
     }
     PrepareWrapping(document, cost.TooHighForWordBoundaries());
+    bool complete = true;
     {
-        Builder builder(model, document);
+        Builder builder(model, document, std::move(stop));
         bool first = true;
         for (const Paragraph& paragraph : model.paragraphs) {
-            builder.AddParagraph(paragraph, first);
+            if (!builder.AddParagraph(paragraph, first)) {
+                complete = false;
+                break;
+            }
             first = false;
         }
     }
     document.setUndoRedoEnabled(undo);
+    return complete;
 }
 
 } // namespace tallowin::rtf

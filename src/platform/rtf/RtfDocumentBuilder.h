@@ -5,14 +5,16 @@
 
 #include <QStringView>
 #include <QtGlobal>
+#include <stop_token>
 
 class QTextDocument;
 
 namespace tallowin::rtf {
 
 // Replaces the document's content; the undo history is cleared. Sets how it wraps, as
-// PrepareWrapping does.
-void BuildDocument(const DocumentModel& model, QTextDocument& document);
+// PrepareWrapping does. False when it stopped early because `stop` was requested: the
+// document then holds part of the model.
+bool BuildDocument(const DocumentModel& model, QTextDocument& document, std::stop_token stop = {});
 
 // Qt breaks a word too long for its line at any character, but finding where costs the square
 // of the word's length: a word of 100,000 characters takes a second to lay out, a word of

@@ -24,7 +24,8 @@ QFont MemoDefaultFont()
     return { QStringLiteral("MS Sans Serif"), 8 };
 }
 
-RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into)
+RtfReadResult LoadRtfFile(
+    const std::filesystem::path& path, QTextDocument& into, const std::stop_token& stop)
 {
     const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(PathText(path));
     // One byte more than the limit is enough to know that a file is too large. A FIFO or a
@@ -37,8 +38,8 @@ RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into
     }
     const QByteArrayView bytes(reinterpret_cast<const char*>(read.bytes.data()),
         static_cast<qsizetype>(read.bytes.size()));
-    RtfReadResult result = ReadRtf(bytes, into);
-    if (!result)
+    RtfReadResult result = ReadRtf(bytes, into, stop);
+    if (!result && !result.cancelled)
         result.message = cannotOpen + QStringLiteral(": ") + result.message;
     return result;
 }

@@ -25,8 +25,9 @@ struct [[nodiscard]] RtfSaveResult {
 };
 
 // Message on failure: "Cannot open file <path>: <reason>", the system's reason or why the
-// content was refused. `into` is unchanged then.
-RtfReadResult LoadRtfFile(const std::filesystem::path& path, QTextDocument& into);
+// content was refused. `into` is unchanged then. `stop` as for ReadRtf.
+RtfReadResult LoadRtfFile(
+    const std::filesystem::path& path, QTextDocument& into, const std::stop_token& stop = {});
 // A memo whose RTF is larger than MaxRtfInputBytes, which could not be loaded again, is
 // refused before anything is written.
 RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument& document);

@@ -208,8 +208,9 @@ namespace {
 
     class Parser {
     public:
-        explicit Parser(std::string_view input)
+        Parser(std::string_view input, std::stop_token stop)
             : lexer_(input)
+            , stop_(std::move(stop))
         {
         }
 
@@ -282,15 +283,20 @@ namespace {
         // Groups opened past MaxGroupDepth and not closed yet: they belong to the deepest
         // group kept.
         std::size_t overflowGroups_ = 0;
+        std::stop_token stop_;
     };
 
     ParseResult Parser::Run()
     {
+        std::uint32_t tokens = 0;
         for (Token token = lexer_.Next(); token.kind != TokenKind::End && !done_;
              token = lexer_.Next()) {
             OnToken(token);
             if (!error_.isEmpty())
                 return { std::nullopt, error_ };
+            // Looked at now and then: a stop costs a few microseconds at most.
+            if (++tokens % StopCheckInterval == 0 && stop_.stop_requested())
+                return { std::nullopt, QString(CancelledMessage), true };
         }
         if (!done_ && !stack_.empty())
             EndDocument(); // truncated: keep what was read
@@ -983,9 +989,9 @@ namespace {
     }
 } // namespace
 
-ParseResult ParseRtf(std::string_view input)
+ParseResult ParseRtf(std::string_view input, std::stop_token stop)
 {
-    return Parser(input).Run();
+    return Parser(input, std::move(stop)).Run();
 }
 
 } // namespace tallowin::rtf

@@ -49,7 +49,7 @@ bool WrapsAnywhere(QStringView text)
     return cost.TooHighForWordBoundaries();
 }
 
-RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into)
+RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into, const std::stop_token& stop)
 {
     const QByteArrayView rtf = rtf::RtfStart(bytes);
     const bool isRtf = rtf.startsWith("{\\rtf");
@@ -58,10 +58,11 @@ RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into)
     if (!isRtf)
         return ReadPlainText(bytes, into);
     rtf::ParseResult parsed
-        = rtf::ParseRtf(std::string_view(rtf.data(), static_cast<std::size_t>(rtf.size())));
+        = rtf::ParseRtf(std::string_view(rtf.data(), static_cast<std::size_t>(rtf.size())), stop);
     if (!parsed.model)
-        return Refused(parsed.error, true);
-    rtf::BuildDocument(*parsed.model, into);
+        return { false, true, parsed.error, parsed.cancelled };
+    if (!rtf::BuildDocument(*parsed.model, into, stop))
+        return { false, true, QString(rtf::CancelledMessage), true };
     return {};
 }
 

@@ -24,6 +24,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QTextFormat>
+#include <stop_token>
 
 class QTextCharFormat;
 class QTextDocument;
@@ -42,6 +43,7 @@ struct [[nodiscard]] RtfReadResult {
     bool ok = true;
     bool wasRtf = true; // false: the bytes were read as plain text
     QString message; // why the bytes were refused; empty when ok
+    bool cancelled = false; // not ok because a stop was requested
 
     explicit operator bool() const { return ok; }
 };
@@ -52,7 +54,9 @@ struct [[nodiscard]] RtfReadResult {
 bool WrapsAnywhere(QStringView text);
 
 // Replaces the content of `into` (and clears its undo history) unless the bytes are refused,
-// in which case `into` is left as it was.
-RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into);
+// in which case `into` is left as it was. Reading rich text stops soon after `stop` is
+// requested (from another thread); the result is then `cancelled` and `into` holds part of
+// the document or is left as it was.
+RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into, const std::stop_token& stop = {});
 
 } // namespace tallowin

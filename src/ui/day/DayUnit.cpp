@@ -6,6 +6,7 @@
 #include "platform/Printing.h"
 #include "platform/rtf/RtfFile.h"
 #include "ui/memo/MemoEdit.h"
+#include "ui/memo/MemoLoad.h"
 #include "ui/memo/MemoToolbar.h"
 #include "ui/month/CheckListBox.h"
 #include "ui/month/MonthGrid.h"
@@ -15,6 +16,7 @@
 
 #include <QComboBox>
 #include <QCursor>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,10 +25,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <string>
+#include <utility>
 
 namespace tallowin {
 
@@ -34,6 +38,7 @@ namespace {
     constexpr int ListTop = 56;
     constexpr int ListHeight = 409;
     constexpr int MemoLeft = 272;
+    constexpr int MemoWidth = 481;
     constexpr int BelowLists = ListTop + ListHeight + 6;
 
     QFont WindowFont(int pixelSize, bool bold)
@@ -89,6 +94,7 @@ TDayForm::TDayForm(OpenCalendar& calendar)
     createLists();
     createMemo();
     createButtons();
+    createLoadingBar();
     // FormCreate: the formatting bar's lists.
     toolbar_->FillLists();
     // The window takes its size now, so that its native window is made at that size: the
@@ -97,7 +103,10 @@ TDayForm::TDayForm(OpenCalendar& calendar)
     layout->activate();
 }
 
-TDayForm::~TDayForm() = default;
+TDayForm::~TDayForm()
+{
+    StopMemoLoad();
+}
 
 void TDayForm::createMenus()
 {
@@ -154,7 +163,7 @@ void TDayForm::createMemo()
     auto* client = findChild<QWidget*>(QStringLiteral("Client"));
     AddLabel("Label3", QStringLiteral("Memo"), QRect(MemoLeft, ListTop - 16, 100, 14), client);
     Memo1 = CreateMemo(client);
-    Memo1->setGeometry(MemoLeft, ListTop, 481, ListHeight);
+    Memo1->setGeometry(MemoLeft, ListTop, MemoWidth, ListHeight);
     Memo1->setReadOnly(true);
     connect(Memo1, &QTextEdit::textChanged, this, &TDayForm::Memo1Change);
     toolbar_ = new MemoToolbar(Memo1, QStringLiteral("PopupMenu2"), client);
@@ -180,6 +189,23 @@ void TDayForm::createButtons()
     connect(EditBT, &QPushButton::clicked, this, &TDayForm::EditBTClick);
     connect(SaveBT, &QPushButton::clicked, this, &TDayForm::SaveBTClick);
     connect(CloseBT, &QPushButton::clicked, this, &TDayForm::CloseBTClick);
+}
+
+void TDayForm::createLoadingBar()
+{
+    auto* client = findChild<QWidget*>(QStringLiteral("Client"));
+    MemoLoading = new QFrame(client);
+    MemoLoading->setObjectName(QStringLiteral("MemoLoading"));
+    MemoLoading->setFrameShape(QFrame::StyledPanel);
+    MemoLoading->setAutoFillBackground(true);
+    constexpr int width = 220;
+    MemoLoading->setGeometry(MemoLeft + (MemoWidth - width) / 2, ListTop + 40, width, 37);
+    AddLabel("MemoLoadingLabel", QStringLiteral("Loading memo\u2026"), QRect(10, 11, 120, 14),
+        MemoLoading);
+    QPushButton* cancel = AddDialogButton(
+        "CancelLoadBT", QStringLiteral("Cancel"), QPoint(width - 75 - 6, 6), MemoLoading);
+    connect(cancel, &QPushButton::clicked, this, &TDayForm::CancelLoadBTClick);
+    MemoLoading->hide();
 }
 
 void TDayForm::SetDay(DayNumber day)
@@ -225,35 +251,92 @@ void TDayForm::DayListBoxClick()
     if (row == -1)
         return;
     const std::int32_t id = DayListBox->Item(row).taskId;
+    StopMemoLoad(); // still reading the memo of the task selected before
     if (FindTask(id)) {
         Memo1->clear();
-        // A memo of megabytes takes seconds to read and lay out: the busy pointer shows it,
-        // and is gone before any message about the memo.
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        QGuiApplication::sync(); // shown now, not when the event loop next runs
-        const RtfReadResult loaded = LoadRtfFile(MemoPath(id), *Memo1->document());
-        QGuiApplication::restoreOverrideCursor();
-        if (!loaded) {
-            // Nothing of the task is shown, so nothing may be written over its file.
-            loadedTaskId_.reset();
-            EditBT->setEnabled(false);
-            SaveBT->setEnabled(false);
-            Memo1->setReadOnly(true);
-            FillPriorityBox();
-            // On opening the window is not on screen yet: the box comes over the main window
-            // then, where the user is looking, rather than at a corner of the screen.
-            QWidget* owner = windowHandle() && windowHandle()->isVisible()
-                ? static_cast<QWidget*>(this)
-                : calendar_.Window();
-            ShowMessageBox(owner, loaded.message, QStringLiteral("Tallowin"), MessageIcon::Stop);
-            return;
-        }
-        loadedTaskId_ = id;
-        EditBT->setEnabled(true);
+        LoadMemo(id);
     }
     SaveBT->setEnabled(false);
     Memo1->setReadOnly(true);
     FillPriorityBox();
+}
+
+void TDayForm::LoadMemo(std::int32_t id)
+{
+    loadedTaskId_.reset();
+    EditBT->setEnabled(false);
+    if (ReadsInBackground(MemoPath(id))) {
+        memoLoad_ = new MemoLoad(
+            MemoPath(id), *Memo1->document(),
+            [this, id](const RtfReadResult& loaded, std::unique_ptr<QTextDocument> document) {
+                MemoLoaded(id, loaded, std::move(document));
+            },
+            this);
+        MemoLoading->show();
+        return;
+    }
+    // The busy pointer while the memo is read and laid out, gone before any message about it.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QGuiApplication::sync(); // shown now, not when the event loop next runs
+    const RtfReadResult loaded = LoadRtfFile(MemoPath(id), *Memo1->document());
+    QGuiApplication::restoreOverrideCursor();
+    if (!loaded) {
+        MemoUnreadable(loaded.message);
+        return;
+    }
+    loadedTaskId_ = id;
+    EditBT->setEnabled(true);
+}
+
+void TDayForm::MemoLoaded(
+    std::int32_t id, const RtfReadResult& loaded, std::unique_ptr<QTextDocument> document)
+{
+    std::exchange(memoLoad_, nullptr)->deleteLater(); // it is running this call
+    MemoLoading->hide();
+    if (!loaded) {
+        MemoUnreadable(loaded.message);
+        return;
+    }
+    ShowMemoDocument(std::move(document));
+    loadedTaskId_ = id;
+    EditBT->setEnabled(true);
+}
+
+void TDayForm::ShowMemoDocument(std::unique_ptr<QTextDocument> document)
+{
+    // Qt deletes the memo's first document itself; one read in the background before is ours.
+    QTextDocument* shown = Memo1->document();
+    std::unique_ptr<QTextDocument> replaced(shown->parent() == Memo1 ? shown : nullptr);
+    // The memo wraps as the reader chose for the document; set on the memo first, so that
+    // taking the document in lays it out once.
+    Memo1->setWordWrapMode(document->defaultTextOption().wrapMode());
+    document->setParent(Memo1);
+    Memo1->setDocument(document.release());
+}
+
+void TDayForm::MemoUnreadable(const QString& message)
+{
+    loadedTaskId_.reset();
+    EditBT->setEnabled(false);
+    SaveBT->setEnabled(false);
+    Memo1->setReadOnly(true);
+    FillPriorityBox();
+    // On opening the window is not on screen yet: the box comes over the main window then,
+    // where the user is looking, rather than at a corner of the screen.
+    QWidget* owner = windowHandle() && windowHandle()->isVisible() ? static_cast<QWidget*>(this)
+                                                                   : calendar_.Window();
+    ShowMessageBox(owner, message, QStringLiteral("Tallowin"), MessageIcon::Stop);
+}
+
+void TDayForm::StopMemoLoad()
+{
+    delete std::exchange(memoLoad_, nullptr);
+    MemoLoading->hide();
+}
+
+void TDayForm::CancelLoadBTClick()
+{
+    StopMemoLoad();
 }
 
 void TDayForm::EditBTClick()
@@ -329,8 +412,10 @@ void TDayForm::CloseDay1Click()
 
 void TDayForm::done(int result)
 {
-    if (FormClose())
-        QDialog::done(result);
+    if (!FormClose())
+        return;
+    StopMemoLoad();
+    QDialog::done(result);
 }
 
 bool TDayForm::FormClose()
@@ -358,7 +443,11 @@ void TDayForm::keyPressEvent(QKeyEvent* event)
     // Escape reaches the window from any control that does not use it itself, the memo and
     // the list included.
     if (event->matches(QKeySequence::Cancel)) {
-        CloseBTClick();
+        // While a memo is read, Escape cancels the read, as the Cancel button beside it does.
+        if (memoLoad_ != nullptr)
+            CancelLoadBTClick();
+        else
+            CloseBTClick();
         return;
     }
     QDialog::keyPressEvent(event);

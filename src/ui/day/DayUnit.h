@@ -7,19 +7,24 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTextDocument;
 class QTextEdit;
 
 namespace tallowin {
 
 class CheckListBox;
+class MemoLoad;
 class MemoToolbar;
 class OpenCalendar;
+struct RtfReadResult;
 
 class TDayForm final : public QDialog {
 public:
@@ -36,6 +41,8 @@ public:
     void EditBTClick();
     void Memo1Change();
     void SaveBTClick();
+    // Stops reading a large memo: the memo stays empty and Edit off.
+    void CancelLoadBTClick();
     void CloseBTClick();
     void CloseDay1Click();
     void NewTask1Click();
@@ -58,8 +65,19 @@ private:
     void createLists();
     void createMemo();
     void createButtons();
+    void createLoadingBar();
 
     void FormShow();
+    // A memo large enough to take a while is read in the background; Edit comes on when it is
+    // shown. Until then the memo is empty and no save can write over its file.
+    void LoadMemo(std::int32_t id);
+    void MemoLoaded(
+        std::int32_t id, const RtfReadResult& loaded, std::unique_ptr<QTextDocument> document);
+    void ShowMemoDocument(std::unique_ptr<QTextDocument> document);
+    // Nothing of the task is shown, so nothing may be written over its file.
+    void MemoUnreadable(const QString& message);
+    // Ends a background read that has not finished, without showing anything of it.
+    void StopMemoLoad();
     // The save question and the copy back into the cell; false keeps the window open.
     bool FormClose();
     enum class MemoSave { Written, NoTask, Cancelled, Failed };
@@ -84,6 +102,8 @@ private:
     QPushButton* CloseBT = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
+    QFrame* MemoLoading = nullptr; // "Loading memo…" with Cancel, over the memo
+    MemoLoad* memoLoad_ = nullptr; // the background read in progress, a child of the window
     std::optional<std::int32_t> loadedTaskId_;
 };
 

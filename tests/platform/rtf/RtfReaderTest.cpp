@@ -1,6 +1,8 @@
 // The reader on documents as the rich-edit control, LibreOffice, Word and AbiWord write them.
 #include "platform/rtf/RtfReader.h"
 
+#include "platform/rtf/RtfDocumentBuilder.h"
+#include "platform/rtf/RtfParser.h"
 #include "platform/rtf/RtfTestSupport.h"
 
 #include <QTextBlock>
@@ -8,6 +10,7 @@
 #include <QTextListFormat>
 #include <QTextOption>
 #include <gtest/gtest.h>
+#include <stop_token>
 
 namespace tallowin {
 namespace {
@@ -240,6 +243,37 @@ namespace {
             EXPECT_FALSE(result.wasRtf);
             EXPECT_EQ(document.toPlainText(), c.text);
         }
+    }
+
+    // A read in the background is cancelled through its stop token: the parse ends with no
+    // model and the document as it was, the building with part of the paragraphs.
+    TEST(RtfReader, ShouldStopParsingAndBuildingSoonAfterAStopIsRequested)
+    {
+        constexpr int paragraphs = 20'000;
+        QByteArray rtf = "{\\rtf1 ";
+        for (int i = 0; i < paragraphs; ++i)
+            rtf += "{\\b a}b\\par ";
+        rtf += "}";
+        std::stop_source stop;
+        stop.request_stop();
+
+        QTextDocument document;
+        document.setPlainText("kept");
+        const RtfReadResult cancelled = ReadRtf(rtf, document, stop.get_token());
+        EXPECT_FALSE(cancelled.ok);
+        EXPECT_TRUE(cancelled.cancelled);
+        EXPECT_EQ(document.toPlainText(), "kept");
+
+        const rtf::ParseResult parsed = rtf::ParseRtf(
+            std::string_view(rtf.constData(), static_cast<std::size_t>(rtf.size())));
+        ASSERT_TRUE(parsed.model);
+        EXPECT_FALSE(rtf::BuildDocument(*parsed.model, document, stop.get_token()));
+        EXPECT_LT(document.blockCount(), paragraphs / 2);
+
+        const RtfReadResult whole = ReadRtf(rtf, document, std::stop_source().get_token());
+        EXPECT_TRUE(whole.ok);
+        EXPECT_FALSE(whole.cancelled);
+        EXPECT_EQ(document.blockCount(), paragraphs);
     }
 } // namespace
 } // namespace tallowin
