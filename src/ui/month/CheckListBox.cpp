@@ -7,96 +7,76 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QHash>
+#include <QHoverEvent>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QStaticText>
+#include <QPixmapCache>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace tallowin {
 
 namespace {
-    // Paints an item as the style's item views do (background, selection, tick box, focus),
-    // with the name laid out once per task and width and kept: the grid shows the same few
-    // names on many days, and laying out every item's text at each paint costs most of a frame.
+    // Answers for the view's items what the style's item views ask of a delegate: their size,
+    // a click or Space on the tick box, the tooltip; the view paints the items itself.
     class CheckItemDelegate final : public QStyledItemDelegate {
     public:
         using QStyledItemDelegate::QStyledItemDelegate;
 
-        QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+        [[nodiscard]] QSize sizeHint(
+            const QStyleOptionViewItem& option, const QModelIndex&) const override
         {
             return { option.rect.width(), CheckListBox::ItemHeight };
         }
+    };
 
-        void paint(QPainter* painter, const QStyleOptionViewItem& option,
-            const QModelIndex& index) const override
+    // A list's scroll bar, painted from a picture of the style's drawing kept per look: a month
+    // shows up to 37 of them, mostly alike, and the style draws each in gradients. While the
+    // mouse is over it or presses it, the style draws it as ever, showing what it points at.
+    class CheckListScrollBar final : public QScrollBar {
+    public:
+        using QScrollBar::QScrollBar;
+
+    protected:
+        void paintEvent(QPaintEvent* event) override
         {
-            QStyleOptionViewItem item = option;
-            initStyleOption(&item, index);
-            const QWidget* widget = item.widget;
-            const QStyle* style = widget ? widget->style() : QApplication::style();
-            const QString text = item.text;
-            item.text.clear();
-            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
-
-            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &item, widget) + 1;
-            const QSize box(style->pixelMetric(QStyle::PM_IndicatorWidth, &item, widget),
-                style->pixelMetric(QStyle::PM_IndicatorHeight, &item, widget));
-            QStyleOptionViewItem tick = item;
-            tick.rect = QRect(QPoint(item.rect.left() + margin,
-                                  item.rect.top() + (item.rect.height() - box.height()) / 2),
-                box);
-            tick.state &= ~QStyle::State_HasFocus;
-            tick.state |= item.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &tick, painter, widget);
-
-            const bool selected = item.state & QStyle::State_Selected;
-            painter->setPen(
-                item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-            painter->setFont(item.font);
-            const int x = tick.rect.right() + 1 + 2 * margin;
-            // The tooltip shows what does not fit.
-            const QStaticText& laidOut = LaidOut(text, item.rect.right() + 1 - x, item.font);
-            const int y
-                = item.rect.top() + (item.rect.height() - qRound(laidOut.size().height())) / 2;
-            painter->save();
-            painter->setClipRect(item.rect, Qt::IntersectClip);
-            painter->drawStaticText(x, y, laidOut);
-            painter->restore();
-
-            if (item.state & QStyle::State_HasFocus) {
-                QStyleOptionFocusRect focus;
-                focus.QStyleOption::operator=(item);
-                focus.backgroundColor
-                    = item.palette.color(selected ? QPalette::Highlight : QPalette::Base);
-                style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+            if (underMouse() || isSliderDown() || QApplication::mouseButtons() != Qt::NoButton) {
+                QScrollBar::paintEvent(event);
+                return;
             }
+            QStyleOptionSlider option;
+            initStyleOption(&option);
+            option.subControls = QStyle::SC_All;
+            option.activeSubControls = QStyle::SC_None;
+            const qreal ratio = devicePixelRatio();
+            const QString key = QStringLiteral("tallowin-scrollbar:%1:%2:%3:%4:%5:%6:%7:%8:%9")
+                                    .arg(option.rect.width())
+                                    .arg(option.rect.height())
+                                    .arg(option.minimum)
+                                    .arg(option.maximum)
+                                    .arg(option.pageStep)
+                                    .arg(option.sliderPosition)
+                                    .arg(static_cast<int>(option.state))
+                                    .arg(ratio)
+                                    .arg(palette().cacheKey())
+                + QStringLiteral(":%1:%2:%3")
+                      .arg(static_cast<int>(option.orientation))
+                      .arg(option.upsideDown)
+                      .arg(reinterpret_cast<quintptr>(style()));
+            QPixmap picture;
+            if (!QPixmapCache::find(key, &picture)) {
+                picture = QPixmap(option.rect.size() * ratio);
+                picture.setDevicePixelRatio(ratio);
+                picture.fill(Qt::transparent);
+                QPainter painter(&picture);
+                style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+                painter.end();
+                QPixmapCache::insert(key, picture);
+            }
+            QPainter(this).drawPixmap(0, 0, picture);
         }
-
-    private:
-        // The item's name as it fits `width`, laid out; kept by item text and width, as
-        // shortening a name measures it glyph by glyph.
-        const QStaticText& LaidOut(const QString& text, int width, const QFont& font) const
-        {
-            constexpr qsizetype MaxKept = 4096; // a few screens of distinct tasks
-            if (font != font_) {
-                texts_.clear();
-                font_ = font;
-            }
-            if (texts_.size() >= MaxKept)
-                texts_.clear();
-            const std::pair<QString, int> key(text, width);
-            auto found = texts_.find(key);
-            if (found == texts_.end()) {
-                QStaticText laidOut(ShownItemName(text, QFontMetrics(font), width));
-                laidOut.setTextFormat(Qt::PlainText);
-                laidOut.prepare({}, font);
-                found = texts_.insert(key, laidOut);
-            }
-            return *found;
-        }
-
-        mutable QHash<std::pair<QString, int>, QStaticText> texts_;
-        mutable QFont font_;
     };
 
     bool FocusMovedWithinWindow(const QWidget* from, Qt::FocusReason reason)
@@ -212,17 +192,16 @@ void CheckListModel::SetChecked(int row, bool checked)
 }
 
 CheckListBox::CheckListBox(std::function<void()> onExit, QWidget* parent)
-    : QListView(parent)
+    : QAbstractItemView(parent)
     , model_(new CheckListModel(this))
     , onExit_(std::move(onExit))
 {
+    setVerticalScrollBar(new CheckListScrollBar(Qt::Vertical, this));
     setModel(model_);
+    setItemDelegate(new CheckItemDelegate(this));
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setUniformItemSizes(true);
-    setTextElideMode(Qt::ElideRight); // as the delegate shortens a long name
-    setItemDelegate(new CheckItemDelegate(this));
 }
 
 void CheckListBox::SetOnClickCheck(std::function<void()> onClickCheck)
@@ -247,27 +226,348 @@ void CheckListBox::ClearSelection()
     clearSelection();
 }
 
+// The view scrolls by whole items: the scroll bar's value is the top row.
+int CheckListBox::TopRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int CheckListBox::RowsInView() const
+{
+    return std::max(1, viewport()->height() / ItemHeight);
+}
+
+int CheckListBox::verticalOffset() const
+{
+    return TopRow() * ItemHeight;
+}
+
+QRect CheckListBox::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != model_)
+        return {};
+    return { 0, (index.row() - TopRow()) * ItemHeight, viewport()->width(), ItemHeight };
+}
+
+QModelIndex CheckListBox::indexAt(const QPoint& point) const
+{
+    if (point.x() < 0 || point.x() >= viewport()->width() || point.y() < 0)
+        return {};
+    const int row = TopRow() + point.y() / ItemHeight;
+    return row < model_->rowCount() ? model_->index(row) : QModelIndex();
+}
+
+void CheckListBox::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model_)
+        return;
+    const int row = index.row();
+    const int top = TopRow();
+    const int rows = RowsInView();
+    int value = top;
+    switch (hint) {
+    case EnsureVisible:
+        if (row < top)
+            value = row;
+        else if (row >= top + rows)
+            value = row - rows + 1;
+        break;
+    case PositionAtTop:
+        value = row;
+        break;
+    case PositionAtBottom:
+        value = row - rows + 1;
+        break;
+    case PositionAtCenter:
+        value = row - rows / 2;
+        break;
+    }
+    verticalScrollBar()->setValue(value);
+}
+
+QModelIndex CheckListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int count = model_->rowCount();
+    if (count == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model_->index(0);
+    int row = current.row();
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        --row;
+        break;
+    case MoveDown:
+    case MoveNext:
+        ++row;
+        break;
+    case MovePageUp:
+        row -= RowsInView();
+        break;
+    case MovePageDown:
+        row += RowsInView();
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = count - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return model_->index(std::clamp(row, 0, count - 1));
+}
+
+void CheckListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    const QRect area = rect.normalized();
+    const auto rowAt = [this](int y) {
+        return TopRow() + (y >= 0 ? y / ItemHeight : (y - ItemHeight + 1) / ItemHeight);
+    };
+    const int first = std::max(0, rowAt(area.top()));
+    const int last = std::min(model_->rowCount() - 1, rowAt(area.bottom()));
+    if (first > last || area.right() < 0 || area.left() >= viewport()->width()) {
+        selectionModel()->select(QItemSelection(), command);
+        return;
+    }
+    selectionModel()->select(QItemSelection(model_->index(first), model_->index(last)), command);
+}
+
+QRegion CheckListBox::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region;
+    for (const QItemSelectionRange& range : selection)
+        if (range.isValid() && range.model() == model_)
+            region += visualRect(model_->index(range.top()))
+                          .united(visualRect(model_->index(range.bottom())))
+                          .intersected(viewport()->rect());
+    return region;
+}
+
+// The scroll bar shows when the items do not all fit. Its policy is set here rather than left
+// "as needed", which would show it one pass of the event loop later, after a paint without it.
+void CheckListBox::updateGeometries()
+{
+    const int rows = RowsInView();
+    const int beyond = std::max(0, model_->rowCount() - rows);
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(rows);
+    verticalScrollBar()->setRange(0, beyond);
+    setVerticalScrollBarPolicy(beyond > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QAbstractItemView::updateGeometries();
+}
+
+// Scrolled by whole items, a list repaints its few rows (and the focus frame) whole.
+void CheckListBox::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+bool CheckListBox::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        hoverRow_ = indexAt(static_cast<QHoverEvent*>(event)->position().toPoint()).row();
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        hoverRow_ = -1;
+        break;
+    default:
+        break;
+    }
+    return QAbstractItemView::viewportEvent(event);
+}
+
+void CheckListBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::FontChange)
+        ForgetPictures();
+    QAbstractItemView::changeEvent(event);
+}
+
+void CheckListBox::ForgetPictures()
+{
+    metrics_.reset();
+    panels_.clear();
+    tickBoxes_.clear();
+    names_.clear();
+}
+
+CheckListBox::Metrics CheckListBox::ItemMetrics()
+{
+    if (!metrics_) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        metrics_ = Metrics { style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1,
+            QSize(style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this),
+                style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this)) };
+    }
+    return *metrics_;
+}
+
+namespace {
+    // A picture of `size` device-independent pixels on this screen, clear.
+    QPixmap ClearPicture(QSize size, qreal ratio)
+    {
+        QPixmap picture(size * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        return picture;
+    }
+
+    bool IsClear(const QPixmap& picture)
+    {
+        const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            if (std::any_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel); }))
+                return false;
+        }
+        return true;
+    }
+} // namespace
+
+QPixmap CheckListBox::StylePicture(
+    QStyle::PrimitiveElement element, QSize size, QStyle::State state, bool checked)
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.palette.setCurrentColorGroup(isEnabled() ? QPalette::Normal : QPalette::Disabled);
+    option.rect = QRect(QPoint(), size);
+    option.state = state;
+    option.checkState = checked ? Qt::Checked : Qt::Unchecked;
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    QPixmap picture = ClearPicture(size, devicePixelRatio());
+    QPainter painter(&picture);
+    style()->drawPrimitive(element, &option, &painter, this);
+    return picture;
+}
+
+// An item's panel as the style draws it (for an unselected item in most styles nothing: then
+// the picture is null and nothing is drawn).
+const QPixmap& CheckListBox::Panel(QStyle::State state, bool checked, QSize size)
+{
+    if (size != panelSize_) {
+        panels_.clear();
+        panelSize_ = size;
+    }
+    const std::pair<int, int> key(static_cast<int>(state), checked);
+    auto found = panels_.find(key);
+    if (found == panels_.end()) {
+        const QPixmap picture = StylePicture(QStyle::PE_PanelItemViewItem, size, state, checked);
+        found = panels_.insert(key, IsClear(picture) ? QPixmap() : picture);
+    }
+    return *found;
+}
+
+const QPixmap& CheckListBox::TickBox(QStyle::State state, bool checked)
+{
+    const std::pair<int, int> key(static_cast<int>(state), checked);
+    auto found = tickBoxes_.find(key);
+    if (found == tickBoxes_.end())
+        found = tickBoxes_.insert(key,
+            StylePicture(QStyle::PE_IndicatorItemViewItemCheck, ItemMetrics().box,
+                state | (checked ? QStyle::State_On : QStyle::State_Off), checked));
+    return *found;
+}
+
+const QStaticText& CheckListBox::LaidOutName(int row, int width)
+{
+    constexpr qsizetype MaxKept = 4096; // a few screens of distinct tasks
+    if (names_.size() >= MaxKept)
+        names_.clear();
+    const std::string_view name = model_->At(row).task->record.Name();
+    const auto size = static_cast<qsizetype>(name.size());
+    auto found = names_.constFind({ QByteArray::fromRawData(name.data(), size), width });
+    if (found == names_.constEnd()) {
+        QStaticText laidOut(ShownItemName(model_->At(row).Text(), fontMetrics(), width));
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare({}, font());
+        found = names_.insert({ QByteArray(name.data(), size), width }, laidOut);
+    }
+    return *found;
+}
+
 void CheckListBox::focusInEvent(QFocusEvent* event)
 {
-    QListView::focusInEvent(event);
+    QAbstractItemView::focusInEvent(event);
     viewport()->update();
 }
 
 void CheckListBox::focusOutEvent(QFocusEvent* event)
 {
-    QListView::focusOutEvent(event);
+    QAbstractItemView::focusOutEvent(event);
     viewport()->update();
     if (FocusMovedWithinWindow(this, event->reason()))
         onExit_();
 }
 
-// The list with the keyboard focus is framed, also when it has no item to show it on.
+// Each item as the style's item views paint it: the panel (the selection), the tick box, the
+// name, the focus rectangle; then the list with the keyboard focus is framed, also when it has
+// no item to show it on.
 void CheckListBox::paintEvent(QPaintEvent* event)
 {
-    QListView::paintEvent(event);
+    if (devicePixelRatio() != ratio_) {
+        ForgetPictures();
+        ratio_ = devicePixelRatio();
+    }
+    QPainter painter(viewport());
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Normal : QPalette::Disabled;
+    const Metrics metrics = ItemMetrics();
+    const int width = viewport()->width();
+    const int textX = metrics.margin + metrics.box.width() + 2 * metrics.margin;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QItemSelectionModel* selection = selectionModel();
+    const int top = TopRow();
+    const QRect area = event->rect();
+    const int last = std::min(model_->rowCount() - 1, top + area.bottom() / ItemHeight);
+    painter.setFont(font());
+    for (int row = top + std::max(0, area.top()) / ItemHeight; row <= last; ++row) {
+        const QRect rect(0, (row - top) * ItemHeight, width, ItemHeight);
+        QStyle::State state = base.state;
+        const bool selected = selection->isSelected(model_->index(row));
+        state.setFlag(QStyle::State_Selected, selected);
+        state.setFlag(QStyle::State_HasFocus, focus && row == current.row());
+        state.setFlag(QStyle::State_MouseOver, row == hoverRow_);
+        const bool checked = model_->IsChecked(row);
+        if (const QPixmap& panel = Panel(state, checked, rect.size()); !panel.isNull())
+            painter.drawPixmap(rect.topLeft(), panel);
+        painter.drawPixmap(QPoint(rect.left() + metrics.margin,
+                               rect.top() + (rect.height() - metrics.box.height()) / 2),
+            TickBox(state & ~QStyle::State_HasFocus, checked));
+
+        // The tooltip shows what does not fit.
+        const QStaticText& name = LaidOutName(row, rect.right() + 1 - textX);
+        painter.setPen(
+            base.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter.setClipRect(rect);
+        painter.drawStaticText(
+            textX, rect.top() + (rect.height() - qRound(name.size().height())) / 2, name);
+        painter.setClipping(false);
+
+        if (state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect frame;
+            frame.QStyleOption::operator=(base);
+            frame.rect = rect;
+            frame.state = state;
+            frame.palette.setCurrentColorGroup(group);
+            frame.backgroundColor
+                = base.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        }
+    }
     if (!hasFocus())
         return;
-    QPainter painter(viewport());
     painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
     painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
 }

@@ -2,17 +2,22 @@
 // An item shows its task's name only (cut short with an ellipsis where the cell is too narrow)
 // and, on hovering, the task's full name, kind and dates; the list with the focus is framed.
 //
-// A list view over its own small model rather than a QListWidget: a month of a large calendar
-// holds hundreds of thousands of items. The model holds the tasks' nodes as the month's
-// evaluation gives them, with a tick each; an item's text is made only when the view asks for
-// it, for the rows it paints.
+// An item view of its own over a small model rather than a QListWidget: a month of a large
+// calendar holds hundreds of thousands of items. The model holds the tasks' nodes as the month's
+// evaluation gives them, with a tick each. The view's rows are all 13 pixels high, so it lays
+// out nothing per item and touches only the rows it paints; it paints them from pictures of the
+// style's own item panel and tick box, kept per state, and from names laid out once.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QFontMetrics>
-#include <QListView>
+#include <QHash>
+#include <QPixmap>
+#include <QStaticText>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tallowin {
@@ -66,7 +71,7 @@ private:
 // "id" and number that follow it, ended in "…" where it is too long.
 QString ShownItemName(const QString& itemText, const QFontMetrics& metrics, int width);
 
-class CheckListBox final : public QListView {
+class CheckListBox final : public QAbstractItemView {
 public:
     static constexpr int ItemHeight = 13;
 
@@ -93,14 +98,55 @@ public:
     void SelectRow(int row);
     [[nodiscard]] QRect ItemRect(int row) const { return visualRect(model_->index(row)); }
 
+    [[nodiscard]] QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    [[nodiscard]] QModelIndex indexAt(const QPoint& point) const override;
+
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    [[nodiscard]] int horizontalOffset() const override { return 0; }
+    [[nodiscard]] int verticalOffset() const override;
+    [[nodiscard]] bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    [[nodiscard]] QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The rows wholly inside the viewport, at least one.
+    [[nodiscard]] int RowsInView() const;
+    [[nodiscard]] int TopRow() const;
+    // The style's drawing of `element` for an item in `state`, on a clear picture of `size`.
+    QPixmap StylePicture(
+        QStyle::PrimitiveElement element, QSize size, QStyle::State state, bool checked);
+    // The style's drawing of an item's panel and of its tick box in `state`, kept: every item
+    // of a list looks alike but for its state, tick and name.
+    const QPixmap& Panel(QStyle::State state, bool checked, QSize size);
+    const QPixmap& TickBox(QStyle::State state, bool checked);
+    // The name of the task at `row` as it fits `width`, laid out once per name and width.
+    const QStaticText& LaidOutName(int row, int width);
+    void ForgetPictures();
+
     CheckListModel* model_;
     std::function<void()> onExit_;
+    int hoverRow_ = -1;
+    // Where the tick box and the name go in an item, from the style's metrics.
+    struct Metrics {
+        int margin = 0;
+        QSize box;
+    };
+    std::optional<Metrics> metrics_;
+    [[nodiscard]] Metrics ItemMetrics();
+    QHash<std::pair<int, int>, QPixmap> panels_; // by state and tick, for one row size
+    QSize panelSize_;
+    QHash<std::pair<int, int>, QPixmap> tickBoxes_;
+    QHash<std::pair<QByteArray, int>, QStaticText> names_;
+    qreal ratio_ = 0; // the screen's device pixel ratio the pictures were made for
 };
 
 } // namespace tallowin
