@@ -119,8 +119,11 @@ namespace {
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down);
         EXPECT_EQ(list->SelectedRow(), 0);
-        QTest::keyClick(list, Qt::Key_Down);
-        EXPECT_EQ(list->SelectedRow(), 1);
+        for (int row = 1; row < 9; ++row) {
+            QTest::keyClick(list, Qt::Key_Down);
+            EXPECT_EQ(list->SelectedRow(), row);
+            EXPECT_TRUE(Shown(row)) << row;
+        }
         QTest::keyClick(list, Qt::Key_End);
         EXPECT_EQ(list->SelectedRow(), Tasks - 1);
         EXPECT_TRUE(Shown(Tasks - 1));
