@@ -427,8 +427,8 @@ namespace {
     TEST_F(KeyboardMenuTest, ShouldDisableTheCommandsOnAHiddenCell)
     {
         form->PopupMenu1Popup();
-        for (const char* name :
-            { "NewTask1", "ShowDay1", "ViewselectedTask1", "ModifySelected1", "DeleteSelected1" })
+        for (const char* name : { "NewTask1", "ShowDay1", "ViewselectedTask1", "ModifySelected1",
+                 "DeleteSelected1", "SkipThisDay1" })
             EXPECT_FALSE(Item(name)->isEnabled()) << name;
     }
 

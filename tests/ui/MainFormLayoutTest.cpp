@@ -157,8 +157,8 @@ namespace {
         ExpectMenu(Find<QMenu>("PopupMenu1"),
             { { "NewTask1", "New Task" }, { "N1", "-" }, { "ShowDay1", "View Day" },
                 { "ViewselectedTask1", "View selected Task" }, { "N2", "-" },
-                { "ModifySelected1", "Modify Selected" },
-                { "DeleteSelected1", "Delete Selected" } });
+                { "ModifySelected1", "Modify Selected" }, { "DeleteSelected1", "Delete Selected" },
+                { "SkipThisDay1", "Skip This Day" } });
     }
 
     TEST_F(LayoutTest, ShouldCloseTheWindowFromExit)

@@ -41,14 +41,14 @@ namespace {
             EXPECT_TRUE(Find<QAction>("ShowDay1")->isEnabled());
             std::vector<bool> enabled;
             for (const char* command :
-                { "ViewselectedTask1", "ModifySelected1", "DeleteSelected1" })
+                { "ViewselectedTask1", "ModifySelected1", "DeleteSelected1", "SkipThisDay1" })
                 enabled.push_back(Find<QAction>(command)->isEnabled());
             Menu()->hide();
             return enabled;
         }
 
-        const std::vector<bool> enabled { true, true, true };
-        const std::vector<bool> disabled { false, false, false };
+        const std::vector<bool> enabled { true, true, true, true };
+        const std::vector<bool> disabled { false, false, false, false };
     };
 
     TEST_F(SelectionTest, ShouldDisableTheTaskCommandsWhenNoTaskOfTheCellIsSelected)

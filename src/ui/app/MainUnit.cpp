@@ -135,9 +135,12 @@ void TMainForm::createCellMenu()
     AddMenuItem(PopupMenu1, "N2", QStringLiteral("-"));
     ModifySelected1 = AddMenuItem(PopupMenu1, "ModifySelected1", QStringLiteral("Modify Selected"));
     DeleteSelected1 = AddMenuItem(PopupMenu1, "DeleteSelected1", QStringLiteral("Delete Selected"));
+    SkipThisDay1 = AddMenuItem(PopupMenu1, "SkipThisDay1", QStringLiteral("Skip This Day"));
     connect(ViewselectedTask1, &QAction::triggered, this, [this] { ViewSelectedDay(*this); });
     connect(ModifySelected1, &QAction::triggered, this, [this] { ModifySelectedTask(*this); });
     connect(DeleteSelected1, &QAction::triggered, this, [this] { DeleteSelectedTask(*this); });
+    connect(
+        SkipThisDay1, &QAction::triggered, this, [this] { SkipSelectedTaskOnSelectedDay(*this); });
     connect(ShowDay1, &QAction::triggered, this, [this] { ViewSelectedDay(*this); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
 }
@@ -254,6 +257,10 @@ void TMainForm::PopupMenu1Popup()
         item->setEnabled(dayShown);
     for (QAction* item : { ViewselectedTask1, ModifySelected1, DeleteSelected1 })
         item->setEnabled(taskSelected);
+    const std::optional<std::int32_t> id
+        = taskSelected ? SelectedTaskId(SelectedCell) : std::nullopt;
+    const cTask* task = id ? FindTask(*id) : nullptr;
+    SkipThisDay1->setEnabled(task && IsRecurring(task->record));
 }
 
 bool TMainForm::TakeWorkspace()

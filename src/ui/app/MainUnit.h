@@ -95,6 +95,8 @@ private:
     QAction* ViewselectedTask1 = nullptr;
     QAction* ModifySelected1 = nullptr;
     QAction* DeleteSelected1 = nullptr;
+    // Also only for a recurring task.
+    QAction* SkipThisDay1 = nullptr;
     FindWindow* find_ = nullptr; // a child window, made by Find1Click
     NameList calendarNames_;
     std::unique_ptr<WorkspaceLock> workspaceLock_;

@@ -145,6 +145,9 @@ void TDayForm::createLists()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     connect(AddItem(PopupMenu1, "NewTask1", QStringLiteral("New Task")), &QAction::triggered, this,
         &TDayForm::NewTask1Click);
+    connect(AddItem(PopupMenu1, "SkipThisDay1", QStringLiteral("Skip This Day")),
+        &QAction::triggered, this, &TDayForm::SkipThisDay1Click);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TDayForm::PopupMenu1Popup);
     DayListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DayListBox, &QWidget::customContextMenuRequested, this,
         [this](QPoint at) { PopupMenu1->popup(DayListBox->viewport()->mapToGlobal(at)); });
@@ -460,6 +463,26 @@ void TDayForm::NewTask1Click()
     AddTaskOnSelectedDay(calendar_);
     CopyFromCell();
     PriorityCB->clear();
+}
+
+void TDayForm::SkipThisDay1Click()
+{
+    const int row = DayListBox->SelectedRow();
+    if (row == -1)
+        return;
+    const std::int32_t id = DayListBox->Item(row).taskId;
+    CopyIntoCell(); // the window's ticks, kept by the redraw
+    SkipTaskOnSelectedDay(calendar_, id);
+    CopyFromCell();
+    PriorityCB->clear();
+}
+
+void TDayForm::PopupMenu1Popup()
+{
+    const int row = DayListBox->SelectedRow();
+    const cTask* task = row != -1 ? FindTask(DayListBox->Item(row).taskId) : nullptr;
+    PopupMenu1->findChild<QAction*>(QStringLiteral("SkipThisDay1"))
+        ->setEnabled(task && IsRecurring(task->record));
 }
 
 void TDayForm::NewTask2Click()

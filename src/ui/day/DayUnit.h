@@ -47,6 +47,10 @@ public:
     void CloseDay1Click();
     void NewTask1Click();
     void NewTask2Click();
+    // Skip This Day for the selected task of the day list.
+    void SkipThisDay1Click();
+    // Enables Skip This Day for a selected recurring task.
+    void PopupMenu1Popup();
     void Print1Click();
     void Print2Click();
     void PopupMenu2Popup();

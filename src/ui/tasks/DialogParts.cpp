@@ -39,6 +39,11 @@ DayNumber QDateToDayNumber(QDate date)
     return static_cast<DayNumber>(DayZero.daysTo(date));
 }
 
+QString ShortDateText(DayNumber day)
+{
+    return QLocale().toString(DayNumberToQDate(day), ShortDateFormat());
+}
+
 std::optional<std::string> AcceptTaskName(QWidget* owner, const QString& typed)
 {
     TaskNameCheck checked = CheckTaskName(typed.toStdString());

@@ -28,6 +28,9 @@ DayNumber QDateToDayNumber(QDate date);
 // `owner` that says what is wrong with it (see CheckTaskName).
 std::optional<std::string> AcceptTaskName(QWidget* owner, const QString& typed);
 
+// A day in the locale's short date format, the year in four digits, as the pickers show it.
+QString ShortDateText(DayNumber day);
+
 // A date-only picker in the locale's short date format with a drop-down calendar whose weeks
 // start on Sunday, covering the dates the core supports.
 QDateEdit* CreateDatePicker(const char* name, QWidget* parent);

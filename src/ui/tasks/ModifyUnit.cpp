@@ -11,14 +11,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace tallowin {
 
 namespace {
-    constexpr int GroupTop = 112;
-    constexpr int ButtonTop = 324;
+    constexpr int GroupTop = 116; // under the date row's "No end date" box
+    constexpr int SkippedTop = GroupTop + OccurrenceGroup::Height + 8;
+    constexpr int SkippedListHeight = 60;
+    // The buttons' bottom on the skipped days' list's.
+    constexpr int ButtonTop = SkippedTop + 16 + SkippedListHeight - 25;
 } // namespace
 
 TModifyForm::TModifyForm(QWidget* owner)
@@ -41,6 +45,7 @@ TModifyForm::TModifyForm(QWidget* owner)
     ID = name.id;
     createDateRow();
     createOccurrence();
+    createSkippedDays();
     createButtons();
 }
 
@@ -68,13 +73,47 @@ void TModifyForm::ConnectKind(OccurrenceKind kind, void (TModifyForm::*handler)(
 void TModifyForm::createOccurrence()
 {
     GroupBox1 = new OccurrenceGroup(DateTimePicker2, NoEndCB, this);
-    GroupBox1->setGeometry(8, GroupTop, 482, 204);
+    GroupBox1->setGeometry(8, GroupTop, OccurrenceGroup::Width, OccurrenceGroup::Height);
     ConnectKind(OccurrenceKind::Once, &TModifyForm::RadioButtonOnceClick);
     ConnectKind(OccurrenceKind::Daily, &TModifyForm::RadioButtonDailyClick);
     ConnectKind(OccurrenceKind::Weekly, &TModifyForm::RadioButtonWeeklyClick);
     ConnectKind(OccurrenceKind::Monthly, &TModifyForm::RadioButtonMonthlyClick);
     ConnectKind(OccurrenceKind::OnThe, &TModifyForm::RadioButtonOnTheClick);
     ConnectKind(OccurrenceKind::Yearly, &TModifyForm::RadioButtonYearlyClick);
+}
+
+void TModifyForm::createSkippedDays()
+{
+    AddLabel("Label11", QStringLiteral("Skipped days"), QRect(8, SkippedTop, 120, 14), this);
+    SkippedDaysLB = new QListWidget(this);
+    SkippedDaysLB->setObjectName(QStringLiteral("SkippedDaysLB"));
+    SkippedDaysLB->setGeometry(8, SkippedTop + 16, 200, SkippedListHeight);
+    RestoreBT = AddDialogButton(
+        "RestoreBT", QStringLiteral("&Restore"), QPoint(216, SkippedTop + 16), this);
+    RestoreBT->setEnabled(false);
+    connect(SkippedDaysLB, &QListWidget::currentRowChanged, this,
+        [this](int row) { RestoreBT->setEnabled(row != -1); });
+    connect(RestoreBT, &QPushButton::clicked, this, &TModifyForm::RestoreBTClick);
+}
+
+void TModifyForm::ShowSkippedDays()
+{
+    SkippedDaysLB->clear();
+    for (const DayNumber day : SkippedDays(edited_)) {
+        auto* item = new QListWidgetItem(ShortDateText(day), SkippedDaysLB);
+        item->setData(Qt::UserRole, day);
+    }
+}
+
+void TModifyForm::RestoreBTClick()
+{
+    const int row = SkippedDaysLB->currentRow();
+    if (row == -1)
+        return;
+    const auto day = static_cast<DayNumber>(SkippedDaysLB->item(row)->data(Qt::UserRole).toInt());
+    static_cast<void>(RestoreDay(edited_, day)); // a day of the list: always restored
+    ShowSkippedDays();
+    SkippedDaysLB->setCurrentRow(std::min(row, SkippedDaysLB->count() - 1));
 }
 
 void TModifyForm::createButtons()
@@ -98,12 +137,14 @@ void TModifyForm::showEvent(QShowEvent* event)
 void TModifyForm::EditTask(cTask* task)
 {
     ModifiedTask = task;
-    const TaskRecord& record = task->record;
+    edited_ = task->record;
+    const TaskRecord& record = edited_;
     TaskName->setText(QString::fromStdString(Cp1252ToUtf8(std::string(record.Name()))));
     ID->setText(QString::number(record.id));
     DateTimePicker1->setDate(DayNumberToQDate(record.startDay));
     ShowEndDay({ DateTimePicker1, DateTimePicker2, NoEndCB }, record.startDay, record.endDay);
     GroupBox1->ShowFrom(record);
+    ShowSkippedDays();
     exec();
 }
 
@@ -142,7 +183,7 @@ void TModifyForm::SaveBTClick()
     const std::optional<std::string> name = AcceptTaskName(this, TaskName->text());
     if (!name)
         return;
-    TaskRecord record = ModifiedTask->record;
+    TaskRecord record = edited_;
     record.SetName(*name);
     record.startDay = QDateToDayNumber(DateTimePicker1->date());
     record.endDay = ChosenEndDay({ DateTimePicker1, DateTimePicker2, NoEndCB });

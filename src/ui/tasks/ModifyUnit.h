@@ -1,5 +1,6 @@
-// The Modify dialog: a task's name, dates and kind of occurrence changed in its node. The dialog
-// writes no file; the Modify Selected command rewrites the task file after it has closed.
+// The Modify dialog: a task's name, dates and kind of occurrence changed in its node, and its
+// skipped days brought back. The dialog writes no file; the Modify Selected command rewrites the
+// task file after it has closed.
 #pragma once
 
 #include "core/store/TaskRecord.h"
@@ -10,6 +11,7 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 
 namespace tallowin {
@@ -19,8 +21,10 @@ class OccurrenceGroup;
 
 class TModifyForm final : public QDialog {
 public:
+    // The designed 507 x 412, 108 pixels higher for the interval, the last-day boxes and the
+    // skipped days.
     static constexpr int OuterWidth = 507;
-    static constexpr int OuterHeight = 412;
+    static constexpr int OuterHeight = 520;
 
     explicit TModifyForm(QWidget* owner);
 
@@ -34,6 +38,8 @@ public:
     void RadioButtonMonthlyClick();
     void RadioButtonOnTheClick();
     void RadioButtonYearlyClick();
+    // Takes the selected day off the skipped days; saved with the rest by Save.
+    void RestoreBTClick();
     void SaveBTClick();
     void CancelBTClick();
 
@@ -45,7 +51,9 @@ protected:
 private:
     void createDateRow();
     void createOccurrence();
+    void createSkippedDays();
     void createButtons();
+    void ShowSkippedDays();
     void ConnectKind(OccurrenceKind kind, void (TModifyForm::*handler)());
 
     QLineEdit* TaskName = nullptr;
@@ -54,9 +62,14 @@ private:
     QDateEdit* DateTimePicker2 = nullptr;
     QCheckBox* NoEndCB = nullptr;
     OccurrenceGroup* GroupBox1 = nullptr;
+    QListWidget* SkippedDaysLB = nullptr;
+    QPushButton* RestoreBT = nullptr;
     QPushButton* SaveBT = nullptr;
     QPushButton* CancelBT = nullptr;
     cTask* ModifiedTask = nullptr;
+    // The task's record as the dialog holds it until Save: its skipped days without those
+    // restored.
+    TaskRecord edited_;
     bool sized_ = false;
 };
 

@@ -26,6 +26,13 @@ namespace tallowin {
 namespace {
     std::function<std::int64_t()> clockForTesting;
 
+    // Under the memo's formatting bar (at 220, 22 high) with a gap, the group under the date
+    // row's "No end date" box, the buttons under the group.
+    constexpr int DateRowTop = 250;
+    constexpr int GroupTop = DateRowTop + 64;
+    constexpr int ButtonTop = GroupTop + OccurrenceGroup::Height + 6;
+    static_assert(ButtonTop + 25 + 7 == TNewTaskForm::ClientHeight);
+
     std::int64_t SecondsSince1970()
     {
         return clockForTesting ? clockForTesting() : static_cast<std::int64_t>(std::time(nullptr));
@@ -74,14 +81,14 @@ void TNewTaskForm::createMemo()
 
 void TNewTaskForm::createDateRow()
 {
-    const DateRow row = CreateDateRow(238, this);
+    const DateRow row = CreateDateRow(DateRowTop, this);
     DateTimePicker1 = row.start;
     DateTimePicker2 = row.end;
     NoEndCB = row.noEnd;
     AddWrappedLabel("Label7",
         QStringLiteral("Select the date this task will start and end on and then select the "
                        "type of occurrence in the Occurrence box bellow"),
-        QRect(252, 236, 238, 44), this);
+        QRect(252, DateRowTop - 2, 238, 44), this);
 }
 
 void TNewTaskForm::ConnectKind(OccurrenceKind kind, void (TNewTaskForm::*handler)())
@@ -96,19 +103,24 @@ void TNewTaskForm::ConnectKind(OccurrenceKind kind, void (TNewTaskForm::*handler
 void TNewTaskForm::createOccurrence()
 {
     GroupBox1 = new OccurrenceGroup(DateTimePicker2, NoEndCB, this);
-    GroupBox1->setGeometry(8, 296, 482, 204);
+    GroupBox1->setGeometry(8, GroupTop, OccurrenceGroup::Width, OccurrenceGroup::Height);
     ConnectKind(OccurrenceKind::Once, &TNewTaskForm::RadioButtonOnceClick);
     ConnectKind(OccurrenceKind::Daily, &TNewTaskForm::RadioButtonDailyClick);
     ConnectKind(OccurrenceKind::Weekly, &TNewTaskForm::RadioButtonWeeklyClick);
     ConnectKind(OccurrenceKind::Monthly, &TNewTaskForm::RadioButtonMonthlyClick);
     ConnectKind(OccurrenceKind::OnThe, &TNewTaskForm::RadioButtonOnTheClick);
     ConnectKind(OccurrenceKind::Yearly, &TNewTaskForm::RadioButtonYearlyClick);
+    // The "On the" lists show the start's place until the user chooses in them.
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this](QDate start) {
+        if (!GroupBox1->ListsTouched())
+            GroupBox1->SelectPlaceOf(QDateToDayNumber(start));
+    });
 }
 
 void TNewTaskForm::createButtons()
 {
-    SaveBT = AddDialogButton("SaveBT", QStringLiteral("&Save"), QPoint(334, 506), this);
-    CancelBT = AddDialogButton("CancelBT", QStringLiteral("&Cancel"), QPoint(415, 506), this);
+    SaveBT = AddDialogButton("SaveBT", QStringLiteral("&Save"), QPoint(334, ButtonTop), this);
+    CancelBT = AddDialogButton("CancelBT", QStringLiteral("&Cancel"), QPoint(415, ButtonTop), this);
     connect(SaveBT, &QPushButton::clicked, this, &TNewTaskForm::SaveBTClick);
     connect(CancelBT, &QPushButton::clicked, this, &TNewTaskForm::CancelBTClick);
 }
@@ -119,7 +131,7 @@ void TNewTaskForm::FormCreate()
     taskId_ = FreeTaskId(static_cast<std::int32_t>(SecondsSince1970()));
     ID->setText(QString::number(taskId_));
     DateTimePicker1->setDate(DayNumberToQDate(Today()));
-    GroupBox1->SelectFirstEntries();
+    GroupBox1->SelectPlaceOf(Today());
     GroupBox1->Button(OccurrenceKind::Once)->setChecked(true);
     toolbar_->FillLists();
 }

@@ -22,8 +22,9 @@ class OccurrenceGroup;
 
 class TNewTaskForm final : public QDialog {
 public:
+    // The designed 498 x 538, 70 pixels higher for the interval and the last-day boxes.
     static constexpr int ClientWidth = 498;
-    static constexpr int ClientHeight = 538;
+    static constexpr int ClientHeight = 608;
 
     explicit TNewTaskForm(QWidget* owner);
     ~TNewTaskForm() override;

@@ -1,12 +1,15 @@
 #include "ui/tasks/OccurrenceGroup.h"
 
+#include "core/store/Occurrence.h"
 #include "ui/tasks/DialogParts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 
 namespace tallowin {
 
@@ -22,24 +25,38 @@ namespace {
         { OccurrenceKind::Daily, "RadioButtonDaily", "Daily", 40 },
         { OccurrenceKind::Weekly, "RadioButtonWeekly", "Weekly", 114 },
         { OccurrenceKind::Monthly, "RadioButtonMonthly", "Monthly", 136 },
-        { OccurrenceKind::OnThe, "RadioButtonOnThe", "On the", 158 },
-        { OccurrenceKind::Yearly, "RadioButtonYearly", "Yearly", 180 },
+        { OccurrenceKind::OnThe, "RadioButtonOnThe", "On the", 180 },
+        { OccurrenceKind::Yearly, "RadioButtonYearly", "Yearly", 202 },
     } };
 
-    // What each kind enables: the end picker, the weekday boxes, the two "On the" lists.
+    // What each kind enables: the end picker, the weekday boxes, the two "On the" lists, the
+    // last-day boxes, the interval; and what the interval counts.
     struct Enabled {
         bool endPicker;
         bool weekdays;
         bool lists;
+        bool lastDay;
+        bool interval;
+        const char* unit;
+        const char* units;
     };
     constexpr std::array<Enabled, 6> EnabledByKind { {
-        { false, false, false }, // Once
-        { true, true, false }, // Daily
-        { true, false, false }, // Weekly
-        { true, false, false }, // Monthly
-        { true, false, true }, // OnThe
-        { true, false, false }, // Yearly
+        { false, false, false, false, false, "week", "weeks" }, // Once
+        { true, true, false, false, true, "week", "weeks" }, // Daily
+        { true, false, false, false, true, "week", "weeks" }, // Weekly
+        { true, false, false, true, true, "month", "months" }, // Monthly
+        { true, false, true, false, true, "month", "months" }, // OnThe
+        { true, false, false, false, true, "year", "years" }, // Yearly
     } };
+
+    // The ordinal list's entry for the month's last such weekday, after "1ST" to "4TH".
+    constexpr int LastEntry = 4;
+
+    void SetFlag(TaskRecord& record, std::uint8_t bit, bool on)
+    {
+        record.recurFlags = static_cast<std::uint8_t>(
+            on ? record.recurFlags | bit : record.recurFlags & ~unsigned { bit });
+    }
 
     constexpr std::array<const char*, 7> WeekdayBoxNames { "SunCK", "MonCK", "TueCK", "WedCK",
         "ThuCK", "FriCK", "SatCK" };
@@ -76,6 +93,8 @@ OccurrenceGroup::OccurrenceGroup(QWidget* endPicker, QAbstractButton* noEnd, QWi
     createKindButtons();
     createWeekdayBoxes();
     createOnTheLists();
+    createMonthlyBoxes();
+    createInterval();
 }
 
 void OccurrenceGroup::createKindButtons()
@@ -120,10 +139,10 @@ QComboBox* OccurrenceGroup::AddList(const char* name, const QStringList& items, 
 
 void OccurrenceGroup::createOnTheLists()
 {
-    GroupBox2 = AddPlainGroup("GroupBox2", QRect(96, 150, 296, 32), this);
+    GroupBox2 = AddPlainGroup("GroupBox2", QRect(96, 172, 296, 32), this);
     What1ST2ND3RD4TH = AddList("What1ST2ND3RD4TH",
         { QStringLiteral("1ST"), QStringLiteral("2ND"), QStringLiteral("3RD"),
-            QStringLiteral("4TH") },
+            QStringLiteral("4TH"), QStringLiteral("LAST") },
         6, 64);
     WhatDay = AddList("WhatDay",
         { QStringLiteral("Sunday"), QStringLiteral("Monday"), QStringLiteral("Tuesday"),
@@ -131,6 +150,38 @@ void OccurrenceGroup::createOnTheLists()
             QStringLiteral("Saturday") },
         76, 110);
     AddLabel("Label4", QStringLiteral("of each month"), QRect(194, 8, 96, 16), GroupBox2);
+    for (QComboBox* list : { What1ST2ND3RD4TH, WhatDay }) {
+        connect(list, &QComboBox::activated, this, [this] { listsTouched_ = true; });
+        connect(list->lineEdit(), &QLineEdit::textEdited, this, [this] { listsTouched_ = true; });
+    }
+}
+
+void OccurrenceGroup::createMonthlyBoxes()
+{
+    const auto addBox = [this](const char* name, const QString& caption, int y) {
+        auto* box = new QCheckBox(caption, this);
+        box->setObjectName(QLatin1String(name));
+        box->setGeometry(96, y, 300, 17);
+        return box;
+    };
+    LastDayCB = addBox("LastDayCB", QStringLiteral("on the last day of the month"), 136);
+    OrLastDayCB
+        = addBox("OrLastDayCB", QStringLiteral("or the last day when a month is shorter"), 155);
+    // Every month's last day leaves no shorter month to fall back in.
+    connect(LastDayCB, &QCheckBox::toggled, this,
+        [this](bool on) { OrLastDayCB->setEnabled(LastDayCB->isEnabled() && !on); });
+}
+
+void OccurrenceGroup::createInterval()
+{
+    AddLabel("EveryLabel", QStringLiteral("Every"), QRect(12, 230, 38, 17), this);
+    IntervalSE = new QSpinBox(this);
+    IntervalSE->setObjectName(QStringLiteral("IntervalSE"));
+    IntervalSE->setRange(1, MaxInterval);
+    IntervalSE->setGeometry(52, 227, 52, 22);
+    IntervalUnitLabel = AddLabel("IntervalUnitLabel", QString(), QRect(110, 230, 80, 17), this);
+    connect(IntervalSE, &QSpinBox::valueChanged, this, [this] { ShowIntervalUnit(); });
+    ShowIntervalUnit();
 }
 
 QRadioButton* OccurrenceGroup::Button(OccurrenceKind kind) const
@@ -147,6 +198,17 @@ void OccurrenceGroup::EnableFor(OccurrenceKind kind)
         box->setEnabled(enabled.weekdays);
     What1ST2ND3RD4TH->setEnabled(enabled.lists);
     WhatDay->setEnabled(enabled.lists);
+    LastDayCB->setEnabled(enabled.lastDay);
+    OrLastDayCB->setEnabled(enabled.lastDay && !LastDayCB->isChecked());
+    IntervalSE->setEnabled(enabled.interval);
+    unitKind_ = kind;
+    ShowIntervalUnit();
+}
+
+void OccurrenceGroup::ShowIntervalUnit()
+{
+    const Enabled& of = EnabledByKind.at(static_cast<std::size_t>(IndexOf(unitKind_)));
+    IntervalUnitLabel->setText(QLatin1String(IntervalSE->value() == 1 ? of.unit : of.units));
 }
 
 void OccurrenceGroup::EnableEnd()
@@ -157,10 +219,11 @@ void OccurrenceGroup::EnableEnd()
         endPicker_->setEnabled(noEnd_->isEnabled() && !noEnd_->isChecked());
 }
 
-void OccurrenceGroup::SelectFirstEntries()
+void OccurrenceGroup::SelectPlaceOf(DayNumber day)
 {
-    What1ST2ND3RD4TH->setCurrentIndex(0);
-    WhatDay->setCurrentIndex(0);
+    const WeekdayPlace place = WeekdayPlaceOf(day);
+    What1ST2ND3RD4TH->setCurrentIndex(place.last ? LastEntry : place.ordinal - 1);
+    WhatDay->setCurrentIndex(place.weekday - 1);
 }
 
 void OccurrenceGroup::ReadInto(TaskRecord& record) const
@@ -171,8 +234,16 @@ void OccurrenceGroup::ReadInto(TaskRecord& record) const
     for (std::size_t day = 0; day < weekdayBoxes_.size(); ++day)
         if (weekdayBoxes_[day]->isChecked())
             record.weekDays |= static_cast<std::uint8_t>(1U << day);
-    record.weekOrdinal = static_cast<std::int8_t>(ShownIndex(What1ST2ND3RD4TH) + 1);
+    const int ordinal = ShownIndex(What1ST2ND3RD4TH);
+    const bool last = ordinal == LastEntry;
+    // The last weekday is stored as the 4th, which a reader without the flag shows instead.
+    record.weekOrdinal = static_cast<std::int8_t>(last ? 4 : ordinal + 1);
     record.ordinalWeekday = static_cast<std::int8_t>(ShownIndex(WhatDay) + 1);
+    SetFlag(record, RecurFlag::LastWeekday, last);
+    SetFlag(record, RecurFlag::LastDayOfMonth, LastDayCB->isChecked());
+    SetFlag(record, RecurFlag::OrLastDay, OrLastDayCB->isChecked());
+    if (IntervalOf(record) != IntervalSE->value())
+        static_cast<void>(SetInterval(record, IntervalSE->value())); // always in range
 }
 
 void OccurrenceGroup::ShowFrom(const TaskRecord& record)
@@ -184,8 +255,14 @@ void OccurrenceGroup::ShowFrom(const TaskRecord& record)
     const auto showEntry = [](QComboBox* list, int value) {
         list->setCurrentIndex(value >= 1 && value <= list->count() ? value - 1 : -1);
     };
-    showEntry(What1ST2ND3RD4TH, record.weekOrdinal);
+    if (record.recurFlags & RecurFlag::LastWeekday)
+        What1ST2ND3RD4TH->setCurrentIndex(LastEntry);
+    else
+        showEntry(What1ST2ND3RD4TH, record.weekOrdinal <= 4 ? record.weekOrdinal : 0);
     showEntry(WhatDay, record.ordinalWeekday);
+    LastDayCB->setChecked(record.recurFlags & RecurFlag::LastDayOfMonth);
+    OrLastDayCB->setChecked(record.recurFlags & RecurFlag::OrLastDay);
+    IntervalSE->setValue(IntervalOf(record));
 }
 
 } // namespace tallowin

@@ -326,6 +326,74 @@ namespace {
         EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk")).size(), 4U);
     }
 
+    // Opens the day list's menu with the right button over item `row`.
+    QMenu* OpenDayListMenu(TDayForm& form, int row)
+    {
+        CheckListBox* list = DayWindowTest::DayList(form);
+        QTest::mousePress(form.windowHandle(), Qt::RightButton, {},
+            list->viewport()->mapTo(&form, QPoint(60, list->ItemRect(row).center().y())));
+        auto* menu = FindControl<QMenu>(&form, QStringLiteral("PopupMenu1"));
+        EXPECT_TRUE(menu->isVisible());
+        return menu;
+    }
+
+    TEST_F(DayWindowTest, ShouldSkipTheSelectedTaskOnTheDayFromTheListsMenuKeepingTheOtherTicks)
+    {
+        OpenWithABC();
+        ClickTickBox(CellOf(15), 1); // B's tick on the day goes with the day
+        ClickTickBox(CellOf(16), 2);
+        BoxRecorder boxes;
+        OnSelectedTask(15, 1, [](TDayForm& form) {
+            TickDayItem(form, 0); // a tick set in the window stays
+            QMenu* menu = OpenDayListMenu(form, 1);
+            auto* skip = In<QAction>(form, "SkipThisDay1");
+            ASSERT_TRUE(skip->isEnabled());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(skip).center());
+            EXPECT_EQ(DayItems(form), (QStringList { "Task A", "Task C" }));
+            EXPECT_TRUE(DayList(form)->IsChecked(0));
+            EXPECT_EQ(DayList(form)->SelectedRow(), -1);
+            menu = OpenDayListMenu(form, 1);
+            EXPECT_FALSE(skip->isEnabled()) << "nothing selected";
+            menu->hide();
+            Press(form, "CloseBT");
+        });
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_EQ(Items(CellOf(15)).size(), 2);
+        EXPECT_EQ(DaysListing(QStringLiteral("Task B")).size(), 30U);
+        EXPECT_EQ(ReadCheckMarks(DataFile("Default-CK01012008.cks")),
+            (std::vector<CheckMarkRecord> { { CellOf(15), IdA }, { CellOf(16), IdC } }));
+        const std::vector<TaskRecord> stored = ReadTaskFile(DataFile("Default-tasks.tsk"));
+        ASSERT_EQ(stored.size(), 3U);
+        EXPECT_EQ(stored[1].skipCount, 1);
+        EXPECT_EQ(stored[1].skipped[0], EncodeDate(2008, 1, 15));
+        EXPECT_EQ(stored[0].skipCount + stored[2].skipCount, 0);
+    }
+
+    TEST_F(DayWindowTest, ShouldNotOfferToSkipTheOnlyDayOfAOnceTask)
+    {
+        WriteTaskFile({ MakeTask(IdA, "Task A", EncodeDate(2008, 1, 15), EncodeDate(2009, 1, 14),
+                            OccurrenceKind::Once),
+            EveryDayTask("Task B", IdB) });
+        WriteMemo(IdA, "memo of A");
+        WriteMemo(IdB, "memo of B");
+        OpenForm();
+        ShowMonthOf(2008, 1);
+        BoxRecorder boxes;
+        bool onceOffered = true;
+        bool everyDayOffered = false;
+        OnSelectedTask(15, 0, [&](TDayForm& form) {
+            auto* skip = In<QAction>(form, "SkipThisDay1");
+            OpenDayListMenu(form, 0)->hide();
+            onceOffered = skip->isEnabled();
+            SelectDayItem(form, 1);
+            OpenDayListMenu(form, 1)->hide();
+            everyDayOffered = skip->isEnabled();
+        });
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_FALSE(onceOffered);
+        EXPECT_TRUE(everyDayOffered);
+    }
+
     TEST_F(DayWindowTest, ShouldReportAMemoThatCannotBeReadAndOfferNothingToWriteOverIt)
     {
         OpenWithABC();

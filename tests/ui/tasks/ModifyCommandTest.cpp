@@ -17,8 +17,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 namespace tallowin::testing {
 namespace {
@@ -88,7 +90,8 @@ namespace {
             }
             enabled.push_back(In<QDateEdit>(dialog, "DateTimePicker2")->isEnabled());
             EXPECT_TRUE(In<QRadioButton>(dialog, "RadioButtonOnce")->isChecked());
-            EXPECT_EQ(dialog.frameGeometry().size(), QSize(507, 412));
+            EXPECT_EQ(dialog.frameGeometry().size(), QSize(507, 520));
+            ExpectNothingOverlapsOrIsCut(&dialog);
             EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("Memo1")), nullptr);
             EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("Label6")), nullptr);
         });
@@ -341,6 +344,193 @@ namespace {
         ASSERT_EQ(boxes.boxes.size(), 2U);
         EXPECT_EQ(boxes.boxes[1].icon, MessageIcon::Warning);
         EXPECT_EQ(std::filesystem::file_size(taskFile), (MaxTaskFileRecords + 1) * TaskRecordSize);
+    }
+
+    // An extended task as the dialog shows it, and what Save then leaves of it.
+    struct ExtendedCase {
+        const char* title;
+        TaskRecord task;
+        int day; // a day of January 2008 on which it occurs
+        const char* kindButton;
+        std::vector<const char*> weekdays; // the checked weekday boxes
+        const char* ordinal;
+        const char* weekday;
+        bool lastDay;
+        bool orLastDay;
+        int every;
+        const char* unit;
+        QStringList skipped;
+    };
+
+    void PrintTo(const ExtendedCase& c, std::ostream* out)
+    {
+        *out << c.title;
+    }
+
+    TaskRecord Extended(TaskRecord task, std::uint8_t flags, std::uint8_t every,
+        std::vector<DayNumber> skipped = {})
+    {
+        task.recurFlags = flags;
+        task.interval = every;
+        task.skipCount = static_cast<std::uint8_t>(skipped.size());
+        std::copy(skipped.begin(), skipped.end(), task.skipped.Change());
+        return task;
+    }
+
+    const std::vector<const char*> AllWeekdays(WeekdayBoxNames.begin(), WeekdayBoxNames.end());
+
+    const ExtendedCase ExtendedCases[] = {
+        { "Every2WeeksOnMondayAndThursdayWithSkippedDays",
+            Extended(MakeTask(211, "Standup pair", EncodeDate(2008, 1, 3), NoEndDay,
+                         OccurrenceKind::Daily, 0b0010010, 1, 1),
+                0, 2, { EncodeDate(2008, 1, 17), EncodeDate(2008, 2, 14) }),
+            3, "RadioButtonDaily", { "MonCK", "ThuCK" }, "1ST", "Sunday", false, false, 2, "weeks",
+            { "1/17/2008", "2/14/2008" } },
+        { "LastFridayEvery3Months",
+            Extended(MakeTask(212, "Last Friday", EncodeDate(2008, 1, 25), EncodeDate(2012, 1, 1),
+                         OccurrenceKind::OnThe, 0x7f, 4, 6),
+                RecurFlag::LastWeekday, 3),
+            25, "RadioButtonOnThe", AllWeekdays, "LAST", "Friday", false, false, 3, "months", {} },
+        { "MonthlyOnTheLastDay",
+            Extended(MakeTask(213, "Pay rent", EncodeDate(2008, 1, 31), EncodeDate(2012, 1, 1),
+                         OccurrenceKind::Monthly, 0x7f, 1, 1),
+                RecurFlag::LastDayOfMonth, 0),
+            31, "RadioButtonMonthly", AllWeekdays, "1ST", "Sunday", true, false, 1, "month", {} },
+        { "Every6MonthsOrTheLastDayWithAnUnknownBit",
+            Extended(MakeTask(214, "Gym fees", EncodeDate(2008, 1, 30), EncodeDate(2012, 1, 1),
+                         OccurrenceKind::Monthly, 0x7f, 2, 3),
+                RecurFlag::OrLastDay | 0x80, 6),
+            30, "RadioButtonMonthly", AllWeekdays, "2ND", "Tuesday", false, true, 6, "months", {} },
+        { "YearlyEvery2YearsWithoutEnd",
+            Extended(MakeTask(215, "Birthday of Anna", EncodeDate(2008, 1, 15), NoEndDay,
+                         OccurrenceKind::Yearly, 0x7f, 3, 3),
+                0, 2),
+            15, "RadioButtonYearly", AllWeekdays, "3RD", "Tuesday", false, false, 2, "years", {} },
+    };
+
+    class ModifyExtendedTest : public ModifyCommandTest,
+                               public ::testing::WithParamInterface<ExtendedCase> { };
+
+    TEST_P(ModifyExtendedTest, ShouldShowTheExtensionsAndSaveTheTaskBackUnchanged)
+    {
+        const ExtendedCase& c = GetParam();
+        TaskRecord task = c.task;
+        task.reservedInt = 7; // carried as it was
+        OpenJanuary2008({ task });
+        const auto taskFile = Bytes("Default-tasks.tsk");
+        BoxRecorder boxes({ MessageResult::Yes });
+        ModifyOn(c.day, 0, [&c](TModifyForm& dialog) {
+            EXPECT_TRUE(In<QRadioButton>(dialog, c.kindButton)->isChecked());
+            for (const char* box : WeekdayBoxNames)
+                EXPECT_EQ(In<QCheckBox>(dialog, box)->isChecked(),
+                    std::find_if(c.weekdays.begin(), c.weekdays.end(),
+                        [box](const char* on) { return std::string_view(on) == box; })
+                        != c.weekdays.end())
+                    << box;
+            EXPECT_EQ(
+                In<QComboBox>(dialog, "What1ST2ND3RD4TH")->currentText(), QLatin1String(c.ordinal));
+            EXPECT_EQ(In<QComboBox>(dialog, "WhatDay")->currentText(), QLatin1String(c.weekday));
+            EXPECT_EQ(In<QCheckBox>(dialog, "LastDayCB")->isChecked(), c.lastDay);
+            EXPECT_EQ(In<QCheckBox>(dialog, "OrLastDayCB")->isChecked(), c.orLastDay);
+            EXPECT_EQ(In<QSpinBox>(dialog, "IntervalSE")->value(), c.every);
+            EXPECT_EQ(In<QLabel>(dialog, "IntervalUnitLabel")->text(), QLatin1String(c.unit));
+            EXPECT_EQ(In<QCheckBox>(dialog, "NoEndCB")->isChecked(), c.task.endDay == NoEndDay);
+            QStringList skipped;
+            auto* list = In<QListWidget>(dialog, "SkippedDaysLB");
+            for (int row = 0; row < list->count(); ++row)
+                skipped << list->item(row)->text();
+            EXPECT_EQ(skipped, c.skipped);
+            Press(dialog, "SaveBT");
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        ASSERT_NE(FindTask(task.id), nullptr);
+        EXPECT_EQ(EncodeTaskRecord(FindTask(task.id)->record), EncodeTaskRecord(task));
+        EXPECT_EQ(Bytes("Default-tasks.tsk"), taskFile);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Extensions, ModifyExtendedTest, ::testing::ValuesIn(ExtendedCases),
+        [](const ::testing::TestParamInfo<ExtendedCase>& info) { return info.param.title; });
+
+    TEST_F(ModifyCommandTest, ShouldSaveANewIntervalAndTheLastWeekdayAndShowThem)
+    {
+        // January 2008: Tuesdays on the 1st, 8th, 15th, 22nd, 29th.
+        const TaskRecord tuesdays = MakeTask(221, "Tuesday class", EncodeDate(2008, 1, 1),
+            EncodeDate(2008, 12, 31), OccurrenceKind::Weekly, 0x7f, 1, 1);
+        OpenJanuary2008({ tuesdays });
+        BoxRecorder boxes({ MessageResult::Yes, MessageResult::Yes });
+        ModifyOn(15, 0, [](TModifyForm& dialog) {
+            auto* every = In<QSpinBox>(dialog, "IntervalSE");
+            every->setFocus();
+            every->selectAll();
+            QTest::keyClicks(every, QStringLiteral("2"));
+            Press(dialog, "SaveBT");
+        });
+        EXPECT_EQ(DaysListing(QStringLiteral("Tuesday class")), (std::vector<int> { 1, 15, 29 }));
+        ASSERT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk")).size(), 1U);
+        EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk"))[0].interval, 2);
+
+        ModifyOn(29, 0, [](TModifyForm& dialog) {
+            ClickIndicator(In<QRadioButton>(dialog, "RadioButtonOnThe"));
+            auto* ordinal = In<QComboBox>(dialog, "What1ST2ND3RD4TH");
+            ordinal->setFocus();
+            QTest::keyClick(ordinal, Qt::Key_Down); // 1ST to 2ND
+            QTest::keyClick(ordinal, Qt::Key_Down);
+            QTest::keyClick(ordinal, Qt::Key_Down);
+            QTest::keyClick(ordinal, Qt::Key_Down); // LAST
+            auto* weekday = In<QComboBox>(dialog, "WhatDay");
+            weekday->setFocus();
+            QTest::keyClick(weekday, Qt::Key_Down); // Sunday to Monday
+            Press(dialog, "SaveBT");
+        });
+        const TaskRecord saved = ReadTaskFile(DataFile("Default-tasks.tsk")).at(0);
+        EXPECT_EQ(saved.weekOrdinal, 4);
+        EXPECT_EQ(saved.recurFlags, RecurFlag::LastWeekday);
+        // The last Monday of every other month from January: 28 January, 31 March.
+        EXPECT_EQ(DaysListing(QStringLiteral("Tuesday class")), (std::vector<int> { 28 }));
+        ShowMonthOf(2008, 2);
+        EXPECT_TRUE(DaysListing(QStringLiteral("Tuesday class")).empty());
+        ShowMonthOf(2008, 3);
+        EXPECT_EQ(DaysListing(QStringLiteral("Tuesday class")), (std::vector<int> { 31 }));
+    }
+
+    TEST_F(ModifyCommandTest, ShouldRestoreASkippedDayOnSaveAndKeepItSkippedOnCancel)
+    {
+        const TaskRecord skipping = Extended(MakeTask(231, "Weekly yoga", EncodeDate(2008, 1, 1),
+                                                 EncodeDate(2008, 12, 31), OccurrenceKind::Weekly),
+            0, 0, { EncodeDate(2008, 1, 8), EncodeDate(2008, 1, 22), EncodeDate(2008, 1, 29) });
+        OpenJanuary2008({ skipping });
+        ASSERT_EQ(DaysListing(QStringLiteral("Weekly yoga")), (std::vector<int> { 1, 15 }));
+        const auto restoreThe22nd = [](TModifyForm& dialog) {
+            auto* list = In<QListWidget>(dialog, "SkippedDaysLB");
+            auto* restore = In<QPushButton>(dialog, "RestoreBT");
+            EXPECT_FALSE(restore->isEnabled()) << "nothing selected";
+            QTest::mouseClick(
+                list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+            EXPECT_TRUE(restore->isEnabled());
+            QTest::mouseClick(restore, Qt::LeftButton);
+            QStringList shown;
+            for (int row = 0; row < list->count(); ++row)
+                shown << list->item(row)->text();
+            EXPECT_EQ(shown, (QStringList { "1/8/2008", "1/29/2008" }));
+        };
+        const auto taskFile = Bytes("Default-tasks.tsk");
+        BoxRecorder boxes({ MessageResult::Yes, MessageResult::Yes });
+        ModifyOn(15, 0, [&](TModifyForm& dialog) {
+            restoreThe22nd(dialog);
+            Press(dialog, "CancelBT");
+        });
+        EXPECT_EQ(Bytes("Default-tasks.tsk"), taskFile) << "Cancel keeps the day skipped";
+        EXPECT_EQ(DaysListing(QStringLiteral("Weekly yoga")), (std::vector<int> { 1, 15 }));
+
+        ModifyOn(15, 0, [&](TModifyForm& dialog) {
+            restoreThe22nd(dialog);
+            Press(dialog, "SaveBT");
+        });
+        const TaskRecord saved = ReadTaskFile(DataFile("Default-tasks.tsk")).at(0);
+        EXPECT_EQ(
+            std::vector<DayNumber>(saved.skipped.begin(), saved.skipped.begin() + saved.skipCount),
+            (std::vector<DayNumber> { EncodeDate(2008, 1, 8), EncodeDate(2008, 1, 29) }));
+        EXPECT_EQ(DaysListing(QStringLiteral("Weekly yoga")), (std::vector<int> { 1, 15, 22 }));
     }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -86,6 +87,24 @@ namespace {
             for (int i = 0; i < downs; ++i)
                 QTest::keyClick(box, Qt::Key_Down);
         }
+        // Chooses entry `entry` of a list with the keyboard: up to the first, then down.
+        void PickEntry(const char* list, int entry)
+        {
+            auto* box = Find<QComboBox>(list);
+            box->setFocus();
+            for (int i = 0; i < box->count(); ++i)
+                QTest::keyClick(box, Qt::Key_Up);
+            Pick(list, entry);
+        }
+        // Types `n` over the interval's value.
+        void Every(int n)
+        {
+            auto* box = Find<QSpinBox>("IntervalSE");
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::number(n));
+        }
+        QString Shown(const char* list) const { return Find<QComboBox>(list)->currentText(); }
 
     protected:
         std::filesystem::path DataFile(const std::string& name) const
@@ -110,7 +129,7 @@ namespace {
     TEST_F(NewTaskFormTest, ShouldBeLaidOutAsDesigned)
     {
         Open();
-        EXPECT_EQ(dialog->size(), QSize(498, 538));
+        EXPECT_EQ(dialog->size(), QSize(498, 608));
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("New Task"));
         EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -162,12 +181,7 @@ namespace {
         EXPECT_LT(top("RadioButtonMonthly"), top("RadioButtonOnThe"));
         EXPECT_LT(top("RadioButtonOnThe"), top("RadioButtonYearly"));
         EXPECT_LT(top("GroupBox1"), top("SaveBT"));
-        for (QWidget* child : dialog->findChildren<QWidget*>()) {
-            if (!child->isVisible() || child->isWindow())
-                continue;
-            const QRect area(child->mapTo(dialog.get(), QPoint(0, 0)), child->size());
-            EXPECT_TRUE(dialog->rect().contains(area)) << child->objectName().toStdString();
-        }
+        ExpectNothingOverlapsOrIsCut(dialog.get());
     }
 
     TEST_F(NewTaskFormTest, ShouldOpenWithTheCreationSecondAsIdInTheOnlyOnceState)
@@ -187,12 +201,20 @@ namespace {
             EXPECT_TRUE(Find<QCheckBox>(box)->isChecked()) << box;
             EXPECT_FALSE(Control(box)->isEnabled()) << box;
         }
-        EXPECT_EQ(Find<QComboBox>("What1ST2ND3RD4TH")->currentText(), QStringLiteral("1ST"));
-        EXPECT_EQ(Find<QComboBox>("WhatDay")->currentText(), QStringLiteral("Sunday"));
+        // Today's place among its month's same weekdays.
+        const QDate today = QDate::currentDate();
+        const bool last = today.day() + 7 > today.daysInMonth();
+        const QStringList ordinals { "1ST", "2ND", "3RD", "4TH" };
+        EXPECT_EQ(Shown("What1ST2ND3RD4TH"),
+            last ? QStringLiteral("LAST") : ordinals.at((today.day() - 1) / 7));
+        EXPECT_EQ(Shown("WhatDay"), QLocale(QLocale::English).dayName(today.dayOfWeek()));
         EXPECT_FALSE(Control("What1ST2ND3RD4TH")->isEnabled());
         EXPECT_FALSE(Control("WhatDay")->isEnabled());
         EXPECT_TRUE(Find<QLineEdit>("TaskName")->text().isEmpty());
         EXPECT_TRUE(Find<QTextEdit>("Memo1")->document()->isEmpty());
+        EXPECT_EQ(Find<QSpinBox>("IntervalSE")->value(), 1);
+        EXPECT_FALSE(Find<QCheckBox>("LastDayCB")->isChecked());
+        EXPECT_FALSE(Find<QCheckBox>("OrLastDayCB")->isChecked()) << "off by default";
     }
 
     struct EnabledCase {
@@ -200,20 +222,24 @@ namespace {
         bool endPicker;
         bool weekdays;
         bool lists;
+        bool lastDay;
+        bool interval;
+        const char* unit; // after "Every 2"
     };
 
     TEST_F(NewTaskFormTest, ShouldEnableWhatTheChosenKindUsesAndChangeNoValue)
     {
         Open();
         Choose("RadioButtonDaily");
-        Toggle("MonCK"); // a value to see that no kind changes it
+        Toggle("MonCK"); // values to see that no kind changes them
+        Every(2);
         const EnabledCase cases[] = {
-            { "RadioButtonDaily", true, true, false },
-            { "RadioButtonWeekly", true, false, false },
-            { "RadioButtonMonthly", true, false, false },
-            { "RadioButtonOnThe", true, false, true },
-            { "RadioButtonYearly", true, false, false },
-            { "RadioButtonOnce", false, false, false },
+            { "RadioButtonDaily", true, true, false, false, true, "weeks" },
+            { "RadioButtonWeekly", true, false, false, false, true, "weeks" },
+            { "RadioButtonMonthly", true, false, false, true, true, "months" },
+            { "RadioButtonOnThe", true, false, true, false, true, "months" },
+            { "RadioButtonYearly", true, false, false, false, true, "years" },
+            { "RadioButtonOnce", false, false, false, false, false, "weeks" },
         };
         for (const EnabledCase& c : cases) {
             Choose(c.radioButton);
@@ -223,11 +249,72 @@ namespace {
                 EXPECT_EQ(Control(box)->isEnabled(), c.weekdays) << c.radioButton << box;
             EXPECT_EQ(Control("What1ST2ND3RD4TH")->isEnabled(), c.lists) << c.radioButton;
             EXPECT_EQ(Control("WhatDay")->isEnabled(), c.lists) << c.radioButton;
+            EXPECT_EQ(Control("LastDayCB")->isEnabled(), c.lastDay) << c.radioButton;
+            EXPECT_EQ(Control("OrLastDayCB")->isEnabled(), c.lastDay) << c.radioButton;
+            EXPECT_EQ(Control("IntervalSE")->isEnabled(), c.interval) << c.radioButton;
+            EXPECT_EQ(Find<QLabel>("IntervalUnitLabel")->text(), QLatin1String(c.unit))
+                << c.radioButton;
         }
         EXPECT_FALSE(Find<QCheckBox>("MonCK")->isChecked());
         EXPECT_TRUE(Find<QCheckBox>("SunCK")->isChecked());
-        EXPECT_EQ(Find<QComboBox>("WhatDay")->currentText(), QStringLiteral("Sunday"));
+        EXPECT_EQ(Find<QComboBox>("WhatDay")->currentText(), QStringLiteral("Tuesday"));
+        EXPECT_EQ(Find<QSpinBox>("IntervalSE")->value(), 2);
         EXPECT_EQ(Find<QDateEdit>("DateTimePicker2")->date(), DayNumberToQDate(Start + 365));
+    }
+
+    TEST_F(NewTaskFormTest, ShouldCountOneInTheSingularAndFallBackOnlyWithoutTheLastDay)
+    {
+        Open();
+        Choose("RadioButtonMonthly");
+        Every(1);
+        EXPECT_EQ(Find<QLabel>("IntervalUnitLabel")->text(), QStringLiteral("month"));
+        Every(12);
+        EXPECT_EQ(Find<QLabel>("IntervalUnitLabel")->text(), QStringLiteral("months"));
+        Toggle("OrLastDayCB");
+        Toggle("LastDayCB");
+        EXPECT_FALSE(Control("OrLastDayCB")->isEnabled())
+            << "every last day leaves none to fall to";
+        Toggle("LastDayCB");
+        EXPECT_TRUE(Control("OrLastDayCB")->isEnabled());
+        EXPECT_TRUE(Find<QCheckBox>("OrLastDayCB")->isChecked());
+        Every(100);
+        EXPECT_LE(Find<QSpinBox>("IntervalSE")->value(), 99);
+    }
+
+    struct PlaceCase {
+        DayNumber start;
+        const char* ordinal;
+        const char* weekday;
+    };
+
+    TEST_F(NewTaskFormTest, ShouldOpenTheOnTheListsOnTheStartsPlaceFollowingItUntilChosenIn)
+    {
+        const PlaceCase cases[] = {
+            { EncodeDate(2026, 12, 16), "3RD", "Wednesday" },
+            { EncodeDate(2026, 12, 30), "LAST", "Wednesday" }, // the fifth
+            { EncodeDate(2026, 12, 23), "4TH", "Wednesday" }, // a fifth follows
+            { EncodeDate(2026, 2, 28), "LAST", "Saturday" }, // the fourth is the last
+            { EncodeDate(2026, 2, 1), "1ST", "Sunday" },
+            { EncodeDate(2024, 2, 29), "LAST", "Thursday" },
+        };
+        for (const PlaceCase& c : cases) {
+            dialog = std::make_unique<TNewTaskForm>(nullptr);
+            dialog->SetDates(c.start, c.start + 365); // as the New Task command does
+            EXPECT_EQ(Shown("What1ST2ND3RD4TH"), QLatin1String(c.ordinal)) << c.start;
+            EXPECT_EQ(Shown("WhatDay"), QLatin1String(c.weekday)) << c.start;
+        }
+
+        // The user changes the start: the lists follow, until the user chooses in them.
+        Open();
+        auto* start = Find<QDateEdit>("DateTimePicker1");
+        start->setDate(DayNumberToQDate(EncodeDate(2008, 1, 16)));
+        EXPECT_EQ(Shown("What1ST2ND3RD4TH"), QStringLiteral("3RD"));
+        EXPECT_EQ(Shown("WhatDay"), QStringLiteral("Wednesday"));
+        Choose("RadioButtonOnThe");
+        PickEntry("What1ST2ND3RD4TH", 1);
+        start->setDate(DayNumberToQDate(EncodeDate(2008, 1, 31)));
+        EXPECT_EQ(Shown("What1ST2ND3RD4TH"), QStringLiteral("2ND")) << "the user's choice stays";
+        EXPECT_EQ(Shown("WhatDay"), QStringLiteral("Wednesday"));
     }
 
     struct NameCase {
@@ -298,6 +385,8 @@ namespace {
         std::uint8_t weekDays;
         std::int8_t weekOrdinal;
         std::int8_t ordinalWeekday;
+        std::uint8_t interval = 0;
+        std::uint8_t recurFlags = 0;
     };
 
     class SavedRecordTest : public NewTaskFormTest,
@@ -330,35 +419,39 @@ namespace {
         EXPECT_EQ(r.weekDays, c.weekDays);
         EXPECT_EQ(r.weekOrdinal, c.weekOrdinal);
         EXPECT_EQ(r.ordinalWeekday, c.ordinalWeekday);
+        EXPECT_EQ(r.interval, c.interval);
+        EXPECT_EQ(r.recurFlags, c.recurFlags);
+        EXPECT_EQ(r.skipCount, 0);
         EXPECT_EQ(r.reservedInt, 0);
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
     }
 
+    // The start, 15 January 2008, is the 3rd Tuesday: the "On the" lists open on it.
     INSTANTIATE_TEST_SUITE_P(Kinds, SavedRecordTest,
         ::testing::Values(RecordCase { "OnlyOnceKeepsTheEndDate", [](NewTaskFormTest&) {},
-                              OccurrenceKind::Once, 127, 1, 1 },
+                              OccurrenceKind::Once, 127, 3, 3 },
             RecordCase { "WeeklyWithUntouchedBoxes",
                 [](NewTaskFormTest& t) { t.Choose("RadioButtonWeekly"); }, OccurrenceKind::Weekly,
-                127, 1, 1 },
+                127, 3, 3 },
             RecordCase { "DailyWithNoBox",
                 [](NewTaskFormTest& t) {
                     t.Choose("RadioButtonDaily");
                     for (const char* box : WeekdayBoxNames)
                         t.Toggle(box);
                 },
-                OccurrenceKind::Daily, 0, 1, 1 },
+                OccurrenceKind::Daily, 0, 3, 3 },
             RecordCase { "DailyWithoutSundayThenWeekly",
                 [](NewTaskFormTest& t) {
                     t.Choose("RadioButtonDaily");
                     t.Toggle("SunCK");
                     t.Choose("RadioButtonWeekly");
                 },
-                OccurrenceKind::Weekly, 126, 1, 1 },
+                OccurrenceKind::Weekly, 126, 3, 3 },
             RecordCase { "OnTheSecondTuesday",
                 [](NewTaskFormTest& t) {
                     t.Choose("RadioButtonOnThe");
-                    t.Pick("What1ST2ND3RD4TH", 1);
-                    t.Pick("WhatDay", 2);
+                    t.PickEntry("What1ST2ND3RD4TH", 1);
+                    t.PickEntry("WhatDay", 2);
                 },
                 OccurrenceKind::OnThe, 127, 2, 3 },
             RecordCase { "MonthlyAndYearly",
@@ -366,7 +459,49 @@ namespace {
                     t.Choose("RadioButtonMonthly");
                     t.Choose("RadioButtonYearly");
                 },
-                OccurrenceKind::Yearly, 127, 1, 1 }),
+                OccurrenceKind::Yearly, 127, 3, 3 },
+            RecordCase { "Every2WeeksOnMondayAndThursday",
+                [](NewTaskFormTest& t) {
+                    t.Choose("RadioButtonDaily");
+                    for (const char* box : { "SunCK", "TueCK", "WedCK", "FriCK", "SatCK" })
+                        t.Toggle(box);
+                    t.Every(2);
+                },
+                OccurrenceKind::Daily, 0b0010010, 3, 3, 2 },
+            RecordCase { "WeeklyEveryWeekStoresNoInterval",
+                [](NewTaskFormTest& t) {
+                    t.Choose("RadioButtonWeekly");
+                    t.Every(3);
+                    t.Every(1);
+                },
+                OccurrenceKind::Weekly, 127, 3, 3, 0 },
+            RecordCase { "OnTheLastFridayEvery3Months",
+                [](NewTaskFormTest& t) {
+                    t.Choose("RadioButtonOnThe");
+                    t.PickEntry("What1ST2ND3RD4TH", 4);
+                    t.PickEntry("WhatDay", 5);
+                    t.Every(3);
+                },
+                OccurrenceKind::OnThe, 127, 4, 6, 3, RecurFlag::LastWeekday },
+            RecordCase { "MonthlyOnTheLastDay",
+                [](NewTaskFormTest& t) {
+                    t.Choose("RadioButtonMonthly");
+                    t.Toggle("LastDayCB");
+                },
+                OccurrenceKind::Monthly, 127, 3, 3, 0, RecurFlag::LastDayOfMonth },
+            RecordCase { "MonthlyEvery6OrTheLastDay",
+                [](NewTaskFormTest& t) {
+                    t.Choose("RadioButtonMonthly");
+                    t.Toggle("OrLastDayCB");
+                    t.Every(6);
+                },
+                OccurrenceKind::Monthly, 127, 3, 3, 6, RecurFlag::OrLastDay },
+            RecordCase { "YearlyEvery99",
+                [](NewTaskFormTest& t) {
+                    t.Choose("RadioButtonYearly");
+                    t.Every(99);
+                },
+                OccurrenceKind::Yearly, 127, 3, 3, 99 }),
         [](const ::testing::TestParamInfo<RecordCase>& info) { return info.param.title; });
 
     TEST_F(NewTaskFormTest, ShouldLeaveTheSundayBoxUncheckedAndDisabledAfterDailyThenWeekly)
@@ -541,6 +676,7 @@ namespace {
         DayNumber end;
         std::vector<const char*> untick; // weekday boxes to uncheck
         bool asked;
+        std::function<void(NewTaskFormTest&)> more = [](NewTaskFormTest&) {};
     };
 
     TEST_F(NewTaskFormTest, ShouldAskBeforeSavingATaskThatOccursOnNoDaySavingOnlyOnYes)
@@ -549,8 +685,12 @@ namespace {
             { "end before start", "RadioButtonDaily", Start - 1, {}, true },
             { "no weekday ticked", "RadioButtonDaily", Start + 365,
                 { "SunCK", "MonCK", "TueCK", "WedCK", "ThuCK", "FriCK", "SatCK" }, true },
-            { "1st Sunday, none before the end", "RadioButtonOnThe", EncodeDate(2008, 1, 31), {},
-                true },
+            { "the last Tuesday, none before the end", "RadioButtonOnThe", EncodeDate(2008, 1, 28),
+                {}, true, [](NewTaskFormTest& t) { t.PickEntry("What1ST2ND3RD4TH", 4); } },
+            { "the 3rd Tuesday, its start", "RadioButtonOnThe", Start, {}, false },
+            { "the month's last day, none before the end", "RadioButtonMonthly",
+                EncodeDate(2008, 1, 30), {}, true,
+                [](NewTaskFormTest& t) { t.Toggle("LastDayCB"); } },
             { "yearly, on its start only", "RadioButtonYearly", Start + 364, {}, false },
             { "monthly ending on its start", "RadioButtonMonthly", Start, {}, false },
             { "once, whatever the end", "RadioButtonOnce", Start - 1, {}, false },
@@ -562,6 +702,7 @@ namespace {
                 Choose(c.radioButton);
                 for (const char* box : c.untick)
                     Toggle(box);
+                c.more(*this);
                 Find<QDateEdit>("DateTimePicker2")->setDate(DayNumberToQDate(c.end));
                 EnterName(QStringLiteral("Nowhere to be seen"));
                 Save();
