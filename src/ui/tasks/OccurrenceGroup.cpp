@@ -239,11 +239,17 @@ void OccurrenceGroup::ReadInto(TaskRecord& record) const
     // The last weekday is stored as the 4th, which a reader without the flag shows instead.
     record.weekOrdinal = static_cast<std::int8_t>(last ? 4 : ordinal + 1);
     record.ordinalWeekday = static_cast<std::int8_t>(ShownIndex(WhatDay) + 1);
-    SetFlag(record, RecurFlag::LastWeekday, last);
-    SetFlag(record, RecurFlag::LastDayOfMonth, LastDayCB->isChecked());
-    SetFlag(record, RecurFlag::OrLastDay, OrLastDayCB->isChecked());
-    if (IntervalOf(record) != IntervalSE->value())
-        static_cast<void>(SetInterval(record, IntervalSE->value())); // always in range
+    if (record.kind < 0 || static_cast<std::size_t>(record.kind) >= EnabledByKind.size())
+        return; // a kind of another program's: its extensions as they were
+    // The extensions only where the kind has them, so that a task of the original kinds is
+    // stored as the original format has it.
+    const Enabled& uses = EnabledByKind.at(static_cast<std::size_t>(record.kind));
+    const bool lastDay = uses.lastDay && LastDayCB->isChecked();
+    SetFlag(record, RecurFlag::LastWeekday, uses.lists && last);
+    SetFlag(record, RecurFlag::LastDayOfMonth, lastDay);
+    SetFlag(record, RecurFlag::OrLastDay, uses.lastDay && !lastDay && OrLastDayCB->isChecked());
+    if (const int every = uses.interval ? IntervalSE->value() : 1; IntervalOf(record) != every)
+        static_cast<void>(SetInterval(record, every)); // always in range
 }
 
 void OccurrenceGroup::ShowFrom(const TaskRecord& record)

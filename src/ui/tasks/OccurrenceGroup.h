@@ -36,9 +36,11 @@ public:
     void SelectPlaceOf(DayNumber day);
     // Whether the user has chosen or typed an entry of either "On the" list.
     [[nodiscard]] bool ListsTouched() const { return listsTouched_; }
-    // kind, weekDays, weekOrdinal, ordinalWeekday, the interval and the three RecurFlag bits as
-    // the controls show them, enabled or not; other flag bits are kept, and so is a stored
-    // interval the controls show unchanged. The kind stays as it was when no kind is checked.
+    // kind, weekDays, weekOrdinal and ordinalWeekday as the controls show them, enabled or not;
+    // the kind stays as it was when no kind is checked. The interval and the three RecurFlag
+    // bits as the controls show them where the kind has them ("LAST" for On the, the last-day
+    // boxes for Monthly, the one before the other; every one for Once), for a kind outside
+    // 0..5 as they were; other flag bits are kept, and so is a stored interval shown unchanged.
     void ReadInto(TaskRecord& record) const;
     // Shows the same fields of `record`: its kind checked (none for a kind outside 0..5, which
     // leaves every control as enabled as it was), each weekday box from its bit, the lists'

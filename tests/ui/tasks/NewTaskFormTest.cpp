@@ -496,6 +496,33 @@ namespace {
                     t.Every(6);
                 },
                 OccurrenceKind::Monthly, 127, 3, 3, 6, RecurFlag::OrLastDay },
+            RecordCase { "OnlyOnceAfterEveryExtensionStoresNone",
+                [](NewTaskFormTest& t) {
+                    t.Choose("RadioButtonOnThe");
+                    t.PickEntry("What1ST2ND3RD4TH", 4);
+                    t.Every(3);
+                    t.Choose("RadioButtonMonthly");
+                    t.Toggle("LastDayCB");
+                    t.Choose("RadioButtonOnce");
+                },
+                OccurrenceKind::Once, 127, 4, 3, 0, 0 },
+            RecordCase { "WeeklyAfterTheLastDayAndLastTuesdayStoresNeither",
+                [](NewTaskFormTest& t) {
+                    t.Choose("RadioButtonOnThe");
+                    t.PickEntry("What1ST2ND3RD4TH", 4);
+                    t.Choose("RadioButtonMonthly");
+                    t.Toggle("LastDayCB");
+                    t.Choose("RadioButtonWeekly");
+                    t.Every(2);
+                },
+                OccurrenceKind::Weekly, 127, 4, 3, 2, 0 },
+            RecordCase { "MonthlyOnTheLastDayOutrankingTheFallBack",
+                [](NewTaskFormTest& t) {
+                    t.Choose("RadioButtonMonthly");
+                    t.Toggle("OrLastDayCB");
+                    t.Toggle("LastDayCB");
+                },
+                OccurrenceKind::Monthly, 127, 3, 3, 0, RecurFlag::LastDayOfMonth },
             RecordCase { "YearlyEvery99",
                 [](NewTaskFormTest& t) {
                     t.Choose("RadioButtonYearly");
