@@ -43,6 +43,42 @@ TEST(MonthLayout, ACellsDateIsThatOfItsDayAndHiddenCellsHaveNone)
             << c.year << "-" << c.month << " cell " << c.cell;
 }
 
+TEST(MonthLayout, AKeyboardMoveReachesTheDayBesideOrTheSameDayOfTheNextMonth)
+{
+    struct Case {
+        CivilDate from;
+        DayMove move;
+        std::optional<CivilDate> to;
+    };
+    using enum DayMove;
+    for (const Case c : {
+             Case { { 2026, 12, 31 }, NextDay, CivilDate { 2027, 1, 1 } },
+             Case { { 2026, 3, 1 }, PreviousDay, CivilDate { 2026, 2, 28 } },
+             Case { { 2026, 12, 29 }, NextWeek, CivilDate { 2027, 1, 5 } },
+             Case { { 2024, 3, 4 }, PreviousWeek, CivilDate { 2024, 2, 26 } },
+             Case { { 2026, 1, 31 }, NextMonth, CivilDate { 2026, 2, 28 } },
+             Case { { 2024, 3, 31 }, PreviousMonth, CivilDate { 2024, 2, 29 } },
+             Case { { 2026, 12, 15 }, NextMonth, CivilDate { 2027, 1, 15 } },
+             Case { { 2026, 1, 15 }, PreviousMonth, CivilDate { 2025, 12, 15 } },
+             Case { { 1, 1, 1 }, PreviousDay, std::nullopt },
+             Case { { 1, 1, 5 }, PreviousWeek, std::nullopt },
+             Case { { 1, 1, 31 }, PreviousMonth, std::nullopt },
+             Case { { 9999, 12, 31 }, NextDay, std::nullopt },
+             Case { { 9999, 12, 28 }, NextWeek, std::nullopt },
+             Case { { 9999, 12, 1 }, NextMonth, std::nullopt },
+             Case { { 9999, 11, 30 }, NextMonth, CivilDate { 9999, 12, 30 } },
+         }) {
+        const std::optional<DayNumber> to
+            = MoveDay(EncodeDate(c.from.year, c.from.month, c.from.day), c.move);
+        ASSERT_EQ(to.has_value(), c.to.has_value())
+            << c.from.year << "-" << c.from.month << "-" << c.from.day << " move "
+            << static_cast<int>(c.move);
+        if (to) {
+            EXPECT_EQ(DecodeDate(*to), *c.to) << c.from.year << "-" << c.from.month;
+        }
+    }
+}
+
 TEST(ItemText, IsTheNameTwelveSpacesIdAndTheNumber)
 {
     EXPECT_EQ(

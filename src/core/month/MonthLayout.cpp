@@ -35,6 +35,35 @@ std::optional<DayNumber> MonthLayout::DateOfCell(int cell) const
     return firstDay + day - 1;
 }
 
+std::optional<DayNumber> MoveDay(DayNumber day, DayMove move)
+{
+    const auto within = [](std::int64_t target) -> std::optional<DayNumber> {
+        if (target < EncodeDate(MinYear, 1, 1) || target > EncodeDate(MaxYear, 12, 31))
+            return std::nullopt;
+        return static_cast<DayNumber>(target);
+    };
+    switch (move) {
+    case DayMove::PreviousDay:
+        return within(std::int64_t { day } - 1);
+    case DayMove::NextDay:
+        return within(std::int64_t { day } + 1);
+    case DayMove::PreviousWeek:
+        return within(std::int64_t { day } - 7);
+    case DayMove::NextWeek:
+        return within(std::int64_t { day } + 7);
+    case DayMove::PreviousMonth:
+    case DayMove::NextMonth: {
+        DateTime shifted = MakeDateTime(day);
+        if (!ShiftMonth(shifted, move == DayMove::NextMonth ? 1 : -1))
+            return std::nullopt;
+        const CivilDate to = DecodeDate(DayOf(shifted));
+        const int dayOfMonth = std::min(DecodeDate(day).day, DaysInMonth(to.year, to.month));
+        return EncodeDate(to.year, to.month, dayOfMonth);
+    }
+    }
+    return std::nullopt;
+}
+
 std::string ItemText(const TaskRecord& task)
 {
     std::string text(task.Name());

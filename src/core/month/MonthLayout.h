@@ -31,6 +31,12 @@ struct MonthLayout {
     [[nodiscard]] std::optional<DayNumber> DateOfCell(int cell) const;
 };
 
+// The keyboard's moves through the grid's days.
+enum class DayMove { PreviousDay, NextDay, PreviousWeek, NextWeek, PreviousMonth, NextMonth };
+// The day a move from `day` reaches; a month move keeps the day of the month, or takes the
+// month's last day when it is shorter. None beyond 1 January 1 or 31 December 9999.
+std::optional<DayNumber> MoveDay(DayNumber day, DayMove move);
+
 // "<name>            id<id>": the name, 12 spaces, "id" and the id in decimal.
 std::string ItemText(const TaskRecord& task);
 // The number after the last "d" of an item's text (C strtol rules, clamped to 32 bits);

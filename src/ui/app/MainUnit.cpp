@@ -48,7 +48,8 @@ TMainForm::TMainForm(QWidget* parent)
                 if (fromKeyboard)
                     SelectedCell = cell;
                 PopupMenu1->popup(at);
-            } });
+            },
+            [this](CellCommand command) { RunCellCommand(command); } });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The designed size from the start: a box shown while the window is first shown (ticks that
     // cannot be read) runs before the window reaches the screen, and the window system then
@@ -98,11 +99,13 @@ void TMainForm::createMenus()
     connect(AddMenuItem(file, "DeleteCalender1", QStringLiteral("&Delete Calendar")),
         &QAction::triggered, this, [this] { DeleteCurrentCalendar(*this); });
     AddMenuItem(file, "N4", QStringLiteral("-"));
-    connect(AddMenuItem(file, "Print1", QStringLiteral("&Print")), &QAction::triggered, this,
-        [this] { month_->Print1Click(windowTitle()); });
+    QAction* print = AddMenuItem(file, "Print1", QStringLiteral("&Print"));
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, [this] { month_->Print1Click(windowTitle()); });
     AddMenuItem(file, "N3", QStringLiteral("-"));
-    connect(AddMenuItem(file, "Exit1", QStringLiteral("E&xit")), &QAction::triggered, this,
-        &TMainForm::close);
+    QAction* exit = AddMenuItem(file, "Exit1", QStringLiteral("E&xit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exit, &QAction::triggered, this, &TMainForm::close);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
@@ -112,8 +115,9 @@ void TMainForm::createMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    connect(AddMenuItem(help, "Help2", QStringLiteral("&Tallowin Help")), &QAction::triggered, this,
-        &OpenUserGuide);
+    QAction* guide = AddMenuItem(help, "Help2", QStringLiteral("&Tallowin Help"));
+    guide->setShortcut(QKeySequence::HelpContents);
+    connect(guide, &QAction::triggered, this, &OpenUserGuide);
     AddMenuItem(help, "N5", QStringLiteral("-"));
     connect(AddMenuItem(help, "CheckforUpdate1", QStringLiteral("&Check for Update")),
         &QAction::triggered, this, &OpenProductPage);
@@ -143,6 +147,15 @@ void TMainForm::createCellMenu()
         SkipThisDay1, &QAction::triggered, this, [this] { SkipSelectedTaskOnSelectedDay(*this); });
     connect(ShowDay1, &QAction::triggered, this, [this] { ViewSelectedDay(*this); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
+    // The grid's own keys (MonthView::CellKey), shown in the menu; they act there too while
+    // the menu is open.
+    const auto keys = [](QAction* item, const QList<QKeySequence>& sequences) {
+        item->setShortcuts(sequences);
+        item->setShortcutContext(Qt::WidgetShortcut);
+    };
+    keys(NewTask1, { QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_N) });
+    keys(ShowDay1, { QKeySequence(Qt::Key_Return) });
+    keys(DeleteSelected1, { QKeySequence(Qt::Key_Delete) });
 }
 
 void TMainForm::FormCreate()
@@ -246,6 +259,15 @@ void TMainForm::ShowTaskOn(DayNumber day, std::int32_t taskId)
 void TMainForm::SaveTicks()
 {
     month_->SaveTicks();
+}
+
+// A key of the grid runs the cell menu's command as the menu would, when it would enable it.
+void TMainForm::RunCellCommand(CellCommand command)
+{
+    PopupMenu1Popup();
+    QAction* item = command == CellCommand::NewTask ? NewTask1 : DeleteSelected1;
+    if (item->isEnabled())
+        item->trigger();
 }
 
 void TMainForm::PopupMenu1Popup()

@@ -20,6 +20,7 @@ namespace tallowin {
 class FindWindow;
 class MonthView;
 class QuitSignals;
+enum class CellCommand;
 class WorkspaceLock;
 
 class TMainForm final : public QMainWindow, public OpenCalendar {
@@ -71,6 +72,7 @@ private:
     QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption);
     // Edit > Find...: opens the Find Tasks window, made at its first use.
     void Find1Click();
+    void RunCellCommand(CellCommand command);
 
     // Takes the workspace's lock; false when another copy holds it.
     bool TakeWorkspace();

@@ -38,7 +38,7 @@ bool CellEvents::eventFilter(QObject* watched, QEvent* event)
         const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if (!((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
                 || (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)))
-            return false;
+            return handlers_.key && handlers_.key(cell_, *key);
         auto* widget = static_cast<QWidget*>(watched);
         QPoint at(8, 8);
         if (const auto* view = qobject_cast<QAbstractItemView*>(widget))

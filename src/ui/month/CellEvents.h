@@ -1,10 +1,12 @@
-// The mouse and menu events of one day cell's panel, label and list, reported with the cell's
+// The mouse, key and menu events of one day cell's panel, label and list, reported with the cell's
 // index: a press of any button, a left double-click, a request for the cell's pop-up menu.
 #pragma once
 
 #include <QObject>
 #include <QPoint>
 #include <functional>
+
+class QKeyEvent;
 
 namespace tallowin {
 
@@ -13,6 +15,8 @@ struct CellHandlers {
     std::function<void(int cell)> doubleClick;
     // `fromKeyboard`: the Menu key or Shift+F10 on the cell's list, which has the focus.
     std::function<void(int cell, QPoint globalPos, bool fromKeyboard)> menu;
+    // A key pressed on the cell's list, but for the menu keys; true when it was taken.
+    std::function<bool(int cell, const QKeyEvent& key)> key;
 };
 
 class CellEvents final : public QObject {

@@ -117,6 +117,10 @@ QVariant CheckListModel::data(const QModelIndex& index, int role) const
         return checked_[row] ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::ToolTipRole)
         return TaskToolTip(tasks_[row]->record.id);
+    if (role == Qt::AccessibleTextRole) // what a screen reader says of the item
+        return QStringLiteral("%1, %2").arg(
+            QString::fromStdString(Cp1252ToUtf8(tasks_[row]->record.Name())),
+            checked_[row] ? QStringLiteral("ticked") : QStringLiteral("not ticked"));
     return {};
 }
 

@@ -8,7 +8,9 @@
 #include "ui/month/CheckListBox.h"
 #include "ui/month/MonthGrid.h"
 
+#include <QDate>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -116,9 +118,9 @@ void MonthView::createDayCells()
     // list has the focus.
     const CellHandlers handlers { [](int cell) { SelectedCell = cell; },
         [this](int) { requests_.openDay(); },
-        [this](int cell, QPoint at, bool fromKeyboard) {
-            requests_.cellMenu(cell, at, fromKeyboard);
-        } };
+        [this](
+            int cell, QPoint at, bool fromKeyboard) { requests_.cellMenu(cell, at, fromKeyboard); },
+        [this](int cell, const QKeyEvent& key) { return CellKey(cell, key); } };
     // A burst of ticks in one pass of the event loop shares one write.
     tickSaveTimer_ = new QTimer(this);
     tickSaveTimer_->setSingleShot(true);
@@ -217,6 +219,9 @@ void MonthView::ShowMonth(DateTime value)
         const auto cell = static_cast<std::size_t>(i);
         FillCell(DayCell[cell], day, day != 0 && layout.firstDay + day - 1 == today,
             std::move(cellTasks[cell]));
+        if (day != 0) // what a screen reader says of the cell: its date
+            DayCell[cell].list->setAccessibleName(
+                QLocale().toString(QDate(layout.year, layout.month, day), QLocale::LongFormat));
     }
     // No list shows a task taken out of TaskList any more.
     ReleaseRemovedTasks();
@@ -225,6 +230,89 @@ void MonthView::ShowMonth(DateTime value)
     client_->setUpdatesEnabled(true);
     if (unreadable)
         ReportUnreadableTicks(*unreadable);
+}
+
+bool MonthView::CellKey(int cell, const QKeyEvent& key)
+{
+    SelectedCell = cell;
+    const std::optional<DayNumber> day = SelectedDate();
+    if (!day)
+        return false;
+    const CheckListBox* list = DayCell[static_cast<std::size_t>(cell)].list;
+    const int row = list->SelectedRow();
+    const auto move = [&](DayMove by, bool lastTask) {
+        if (const std::optional<DayNumber> target = MoveDay(*day, by))
+            SelectDay(*target, lastTask);
+        return true;
+    };
+    const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier) {
+        if (key.key() == Qt::Key_T) {
+            SelectDay(Today(), false);
+            return true;
+        }
+        if (key.key() == Qt::Key_N) {
+            requests_.command(CellCommand::NewTask);
+            return true;
+        }
+        return false;
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Left:
+        return move(DayMove::PreviousDay, false);
+    case Qt::Key_Right:
+        return move(DayMove::NextDay, false);
+    case Qt::Key_Up:
+        if (row > 0)
+            return false; // the list's own move to the task above
+        if (row < 0 && list->Count() > 0) {
+            SelectDay(*day, true);
+            return true;
+        }
+        return move(DayMove::PreviousWeek, true);
+    case Qt::Key_Down:
+        if (row >= 0 && row + 1 < list->Count())
+            return false;
+        if (row < 0 && list->Count() > 0) {
+            SelectDay(*day, false);
+            return true;
+        }
+        return move(DayMove::NextWeek, false);
+    case Qt::Key_PageUp:
+        return move(DayMove::PreviousMonth, false);
+    case Qt::Key_PageDown:
+        return move(DayMove::NextMonth, false);
+    case Qt::Key_Home:
+        SelectDay(Today(), false);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        requests_.openDay();
+        return true;
+    case Qt::Key_Insert:
+        requests_.command(CellCommand::NewTask);
+        return true;
+    case Qt::Key_Delete:
+        requests_.command(CellCommand::DeleteTask);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MonthView::SelectDay(DayNumber day, bool lastTask)
+{
+    const MonthLayout shown = MonthLayout::Of(DisplayedMonth);
+    if (day < shown.firstDay || day >= shown.firstDay + shown.daysInMonth)
+        GoToMonth(Shifted(MakeDateTime(day), 0));
+    const MonthLayout layout = MonthLayout::Of(DisplayedMonth);
+    SelectedCell = layout.CellOfDay(day - layout.firstDay + 1);
+    CheckListBox* list = DayCell[static_cast<std::size_t>(SelectedCell)].list;
+    list->setFocus(Qt::OtherFocusReason);
+    if (list->Count() > 0)
+        list->SelectRow(lastTask ? list->Count() - 1 : 0);
 }
 
 void MonthView::ReportUnreadableTicks(const std::string& reason)

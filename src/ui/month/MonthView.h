@@ -13,12 +13,16 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
 class QWidget;
 
 namespace tallowin {
+
+// The cell menu's commands that have keys of their own in the grid.
+enum class CellCommand { NewTask, DeleteTask };
 
 class MonthView final : public QObject {
 public:
@@ -28,6 +32,8 @@ public:
     struct Requests {
         std::function<void()> openDay;
         std::function<void(int cell, QPoint at, bool fromKeyboard)> cellMenu;
+        // The keys of the cell menu's commands (see CellKey), for the selected cell.
+        std::function<void(CellCommand)> command;
     };
 
     // Builds the grid's controls as children of `client`.
@@ -65,6 +71,15 @@ private:
     void createDayCells();
     void createNavigation();
     void FillDayCellTable();
+    // The grid's keys on the list of `cell`: Left and Right move a day; Up and Down move
+    // through the day's tasks and, past its first or last, a week; Page Up and Page Down a
+    // month; Home and Ctrl+T go to today; Enter opens the day; Insert and Ctrl+N start a new
+    // task, Delete deletes the selected one. Moving past the shown month shows the next one.
+    // Space (the list's own key) ticks the selected task. True when the key was taken.
+    bool CellKey(int cell, const QKeyEvent& key);
+    // Shows the month of `day` if it is not shown, then gives its cell the focus with its
+    // first (or last) task selected.
+    void SelectDay(DayNumber day, bool lastTask);
     // Stores the shown month's ticks, then shows `target`; with no target (beyond the first
     // or last month) nothing happens. Ticks that cannot be written stay in memory.
     void GoToMonth(std::optional<DateTime> target);
