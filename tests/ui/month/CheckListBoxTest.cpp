@@ -128,11 +128,14 @@ namespace {
         EXPECT_EQ(list->SelectedRow(), Tasks - 1);
         EXPECT_TRUE(Shown(Tasks - 1));
         EXPECT_FALSE(Shown(0));
-        QTest::keyClick(list, Qt::Key_PageUp);
-        const int paged = list->SelectedRow();
-        EXPECT_LT(paged, Tasks - 1);
-        EXPECT_TRUE(Shown(paged));
-        QTest::keyClick(list, Qt::Key_Home);
+        // Page Up and Home belong to the grid (a month back, today); Up and Ctrl+Home stay
+        // in the list.
+        for (int row = Tasks - 2; row > Tasks - 12; --row) {
+            QTest::keyClick(list, Qt::Key_Up);
+            EXPECT_EQ(list->SelectedRow(), row);
+            EXPECT_TRUE(Shown(row)) << row;
+        }
+        QTest::keyClick(list, Qt::Key_Home, Qt::ControlModifier);
         EXPECT_EQ(list->SelectedRow(), 0);
         EXPECT_EQ(list->ItemRect(0).top(), 0);
 
