@@ -31,7 +31,7 @@ FindWindow::FindWindow(OpenCalendar& calendar, QWidget* parent)
     setWindowTitle(QStringLiteral("Find Tasks"));
     createControls();
     createMenu();
-    resize(720, 440);
+    resize(800, 440);
     // Batches come on the search's thread; the window takes them on its own, in order.
     memoSearch_ = std::make_unique<MemoSearch>([this](MemoSearch::Batch batch) {
         QMetaObject::invokeMethod(
@@ -65,7 +65,7 @@ void FindWindow::createControls()
     ResultList->setSelectionBehavior(QAbstractItemView::SelectRows);
     ResultList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ResultList->setAllColumnsShowFocus(true);
-    const int widths[] = { 220, 210, 170 };
+    const int widths[] = { 220, 210, 220 };
     for (int column = 0; column < 3; ++column)
         ResultList->setColumnWidth(column, widths[column]);
     connect(ResultList, &QTreeView::doubleClicked, this, &FindWindow::ShowInMonthClick);
