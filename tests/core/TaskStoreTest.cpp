@@ -320,6 +320,20 @@ TEST_F(TaskStore, AReorderIsAChangeToWrite)
             MakeTask(1, "First", 1, 1, OccurrenceKind::Once) }));
 }
 
+TEST_F(TaskStore, AnotherSkippedDayInTheSameSlotIsAChangeToWrite)
+{
+    TaskRecord r = EveryDayTask("Skips", 7);
+    ASSERT_EQ(SkipDay(r, 900), SkipChange::Done);
+    WriteTaskFile(file, { r });
+    LoadTasks(file);
+    ASSERT_EQ(RestoreDay(TaskList->record, 900), SkipChange::Done);
+    ASSERT_EQ(SkipDay(TaskList->record, 901), SkipChange::Done);
+    ASSERT_TRUE(SaveTasks(file));
+    ASSERT_EQ(RestoreDay(r, 900), SkipChange::Done);
+    ASSERT_EQ(SkipDay(r, 901), SkipChange::Done);
+    EXPECT_EQ(ReadBytes(file), TaskFileBytes({ r })) << "only the skipped day differs";
+}
+
 TEST(TaskRecordKind, EveryKindButOnceRecursAlsoOneThisProgramDoesNotKnow)
 {
     const std::pair<std::int8_t, bool> cases[] = { { 0, false }, { 1, true }, { 2, true },
@@ -420,6 +434,33 @@ TEST_F(TaskStore, AFailedSaveLeavesTheOldFileWholeAndSaysWhy)
     const FileResult noFolder = SaveTasks(folder / "missing" / "x.tsk");
     EXPECT_FALSE(noFolder.ok);
     EXPECT_NE(noFolder.error.find("missing"), std::string::npos);
+}
+
+// A large calendar is written in pieces: the file holds every record in order, and a disk that
+// fills up in a later piece leaves the old file whole.
+TEST_F(TaskStore, ASaveOfManyPiecesWritesEveryRecordOrKeepsTheOldFile)
+{
+    std::vector<TaskRecord> tasks;
+    for (std::int32_t id = 1; id <= 1500; ++id) {
+        tasks.push_back(MakeTask(id, "Task " + std::to_string(id), id, id + 400,
+            static_cast<OccurrenceKind>(id % 6), static_cast<std::uint8_t>(id % 128)));
+        if (id % 7 == 0) {
+            ASSERT_EQ(SkipDay(tasks.back(), id + 14), SkipChange::Done);
+        }
+    }
+    const std::vector<unsigned char> old = TaskFileBytes({ tasks.front() });
+    WriteBytes(file, old);
+    LoadTasks(file);
+    RemoveTask(TaskList);
+    for (const TaskRecord& r : tasks)
+        AppendTask(r);
+
+    SetWriteFailureAfterForTesting(1200 * TaskRecordSize + 3);
+    EXPECT_FALSE(SaveTasks(file).ok);
+    EXPECT_EQ(ReadBytes(file), old);
+    SetWriteFailureAfterForTesting(std::nullopt);
+    ASSERT_TRUE(SaveTasks(file));
+    EXPECT_EQ(ReadBytes(file), TaskFileBytes(tasks));
 }
 
 TEST_F(TaskStore, FindTaskTakesTheFirstOfTwoEqualIds)

@@ -24,26 +24,30 @@ namespace {
     constexpr std::string_view TempMark = ".tallowin-";
     constexpr std::size_t TempRandomLength = 6; // mkstemp's XXXXXX
 
-    // Writes everything or sets errno; honours the test seam.
-    bool WriteAll(int fd, std::span<const unsigned char> bytes)
+    // Writes every piece or sets errno; honours the test seam, which counts the whole file.
+    bool WriteAll(int fd, const ByteSource& source)
     {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            std::size_t chunk = bytes.size() - done;
-            if (failAfter) {
-                if (done >= *failAfter) {
-                    errno = ENOSPC;
+        std::size_t written = 0;
+        for (std::span<const unsigned char> bytes = source(); !bytes.empty(); bytes = source()) {
+            std::size_t done = 0;
+            while (done < bytes.size()) {
+                std::size_t chunk = bytes.size() - done;
+                if (failAfter) {
+                    if (written >= *failAfter) {
+                        errno = ENOSPC;
+                        return false;
+                    }
+                    chunk = std::min(chunk, *failAfter - written);
+                }
+                const ssize_t n = ::write(fd, bytes.data() + done, chunk);
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
                     return false;
                 }
-                chunk = std::min(chunk, *failAfter - done);
+                done += static_cast<std::size_t>(n);
+                written += static_cast<std::size_t>(n);
             }
-            const ssize_t n = ::write(fd, bytes.data() + done, chunk);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
         }
         return true;
     }
@@ -116,7 +120,7 @@ namespace {
     }
 
     // The save itself; its failures name the path and the reason.
-    FileResult WriteThrough(const std::filesystem::path& path, std::span<const unsigned char> bytes)
+    FileResult WriteThrough(const std::filesystem::path& path, const ByteSource& source)
     {
         const std::filesystem::path target = FollowLinks(path);
         // Only a regular file is replaced: a folder, a FIFO or a device in its place, or where
@@ -135,7 +139,7 @@ namespace {
         const int fd = ::mkstemp(temp.data());
         if (fd < 0)
             return FileResult::Failure(path, errno);
-        const bool written = ::fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, bytes)
+        const bool written = ::fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, source)
             && Flush(fd, flushes.files) == 0;
         const int writeError = errno;
         if (::close(fd) != 0 && written) {
@@ -182,7 +186,18 @@ FileResult FileResult::Failure(const std::filesystem::path& path, std::string re
 
 FileResult WriteFileWhole(const std::filesystem::path& path, std::span<const unsigned char> bytes)
 {
-    FileResult written = WriteThrough(path, bytes);
+    bool given = false;
+    return WriteFileWhole(path, [&]() -> std::span<const unsigned char> {
+        if (given)
+            return {};
+        given = true;
+        return bytes;
+    });
+}
+
+FileResult WriteFileWhole(const std::filesystem::path& path, const ByteSource& source)
+{
+    FileResult written = WriteThrough(path, source);
     if (!written)
         written.error = "Cannot create file " + written.error;
     return written;
@@ -191,7 +206,7 @@ FileResult WriteFileWhole(const std::filesystem::path& path, std::span<const uns
 FileResult RemoveFileIfPresent(const std::filesystem::path& path)
 {
     if (IsLink(path))
-        return WriteFileWhole(path, {});
+        return WriteFileWhole(path, std::span<const unsigned char> {});
     if (WriteProtected(path))
         return FileResult::Failure(path, EACCES);
     if (::unlink(path.c_str()) != 0)

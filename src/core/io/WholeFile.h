@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,6 +39,10 @@ struct [[nodiscard]] FileResult {
 // place, or that carries no write permission at all (a file made read-only, which root could
 // otherwise replace), is refused with EACCES and left as it is.
 FileResult WriteFileWhole(const std::filesystem::path& path, std::span<const unsigned char> bytes);
+// Gives a file's bytes piece by piece, each piece valid until the next call; an empty piece ends.
+using ByteSource = std::function<std::span<const unsigned char>()>;
+// The same for bytes made while they are written: a large file needs no copy of it in memory.
+FileResult WriteFileWhole(const std::filesystem::path& path, const ByteSource& source);
 // Removes the file; a file that is not there is no error, one refused as WriteFileWhole refuses
 // is kept. A symbolic link is kept and the file it leads to is emptied instead, as the link's
 // owner wants the data where the link points.

@@ -1,6 +1,7 @@
 #include "core/store/Calenderclasses.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -98,29 +99,57 @@ namespace {
     std::size_t liveNodes = 0;
 
     // The bytes a save writes, told apart by their size and an order-sensitive 64-bit hash;
-    // kept instead of a copy, which for a large calendar would be tens of megabytes.
+    // kept instead of a copy, which for a large calendar would be tens of megabytes. A record
+    // counts as eight words: its seven words before the skipped days and one that sums these
+    // up, the same for every record whose skipped days are all zero, so that the common record
+    // costs eight steps, not 55.
     class TaskFileFingerprint {
     public:
         explicit TaskFileFingerprint(std::filesystem::path path)
             : path_(std::move(path))
         {
         }
-        void Add(const TaskRecordBytes& record)
+        void Add(const TaskRecord& record)
         {
-            static_assert(TaskRecordSize % sizeof(std::uint64_t) == 0);
-            for (std::size_t at = 0; at < TaskRecordSize; at += sizeof(std::uint64_t)) {
-                std::uint64_t word = 0;
-                std::memcpy(&word, record.data() + at, sizeof word);
-                // Each step is a bijection of the state, so a single changed word always
-                // changes the result.
-                hash_ = (hash_ ^ word) * 0x9E3779B97F4A7C15U;
-                hash_ ^= hash_ >> 32;
-            }
+            std::array<unsigned char, SkippedDaysOffset> head;
+            EncodeTaskRecordHead(record, head);
+            hash_ = Chain(hash_, head);
+            hash_ = Step(hash_, SumOfSkippedDays(record.skipped));
             size_ += TaskRecordSize;
         }
         friend bool operator==(const TaskFileFingerprint&, const TaskFileFingerprint&) = default;
 
     private:
+        static_assert(TaskRecordSize % sizeof(std::uint64_t) == 0);
+        static_assert(SkippedDaysOffset % sizeof(std::uint64_t) == 0);
+        using TailBytes = std::array<unsigned char, TaskRecordSize - SkippedDaysOffset>;
+
+        // Each step is a bijection of the state, so a single changed word always changes the
+        // result, also through the sum of the skipped days.
+        static std::uint64_t Step(std::uint64_t hash, std::uint64_t word)
+        {
+            hash = (hash ^ word) * 0x9E3779B97F4A7C15U;
+            return hash ^ (hash >> 32);
+        }
+        static std::uint64_t Chain(std::uint64_t hash, std::span<const unsigned char> bytes)
+        {
+            for (std::size_t at = 0; at < bytes.size(); at += sizeof(std::uint64_t)) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, bytes.data() + at, sizeof word);
+                hash = Step(hash, word);
+            }
+            return hash;
+        }
+        static std::uint64_t SumOfSkippedDays(const SkippedDayTail& days)
+        {
+            static const std::uint64_t none = Chain(0, TailBytes {});
+            if (!days.Held())
+                return none;
+            TailBytes bytes;
+            days.Encode(bytes);
+            return Chain(0, bytes);
+        }
+
         std::filesystem::path path_;
         std::uint64_t hash_ = 0;
         std::size_t size_ = 0;
@@ -136,7 +165,7 @@ namespace {
     {
         TaskFileFingerprint fingerprint(path);
         for (const cTask* t = FirstTask(TaskList); t; t = t->next)
-            fingerprint.Add(EncodeTaskRecord(t->record));
+            fingerprint.Add(t->record);
         return fingerprint;
     }
 } // namespace
@@ -393,7 +422,7 @@ cTask* LoadTasks(const std::filesystem::path& path, LoadResult* result)
                 tail);
             if (!TaskList)
                 TaskList = tail;
-            loaded.Add(EncodeTaskRecord(tail->record));
+            loaded.Add(tail->record);
         }
         carried = have - whole * TaskRecordSize;
         if (*got == 0)
@@ -417,12 +446,19 @@ FileResult SaveTasks(const std::filesystem::path& path)
     if (!TaskList) {
         saved = RemoveFileIfPresent(path);
     } else {
-        std::vector<unsigned char> bytes;
-        for (const cTask* t = FirstTask(TaskList); t; t = t->next) {
-            const TaskRecordBytes r = EncodeTaskRecord(t->record);
-            bytes.insert(bytes.end(), r.begin(), r.end());
-        }
-        saved = WriteFileWhole(path, bytes);
+        // Encoded piece by piece while written: a large calendar's file is never whole in
+        // memory.
+        constexpr std::size_t recordsPerPiece = 512;
+        std::vector<unsigned char> piece(recordsPerPiece * TaskRecordSize);
+        const cTask* next = FirstTask(TaskList);
+        saved = WriteFileWhole(path, [&]() -> std::span<const unsigned char> {
+            std::size_t n = 0;
+            for (; next && n < recordsPerPiece; next = next->next, ++n)
+                EncodeTaskRecordInto(next->record,
+                    std::span<unsigned char, TaskRecordSize>(
+                        piece.data() + n * TaskRecordSize, TaskRecordSize));
+            return std::span(piece).first(n * TaskRecordSize);
+        });
     }
     // After a failure the file is as it was, and so is what it is known to hold.
     if (saved)

@@ -74,8 +74,10 @@ void SkippedDayTail::Decode(std::span<const unsigned char, MaxSkippedDays * size
 
 void SkippedDayTail::Encode(std::span<unsigned char, MaxSkippedDays * sizeof(DayNumber)> out) const
 {
-    if (!days_)
+    if (!days_) {
+        std::fill(out.begin(), out.end(), 0);
         return;
+    }
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(out.data(), days_->data(), out.size());
     } else {
@@ -152,12 +154,15 @@ SkipChange RestoreDay(TaskRecord& record, DayNumber day)
     return SkipChange::Done;
 }
 
-TaskRecordBytes EncodeTaskRecord(const TaskRecord& r)
+void EncodeTaskRecordHead(const TaskRecord& r, std::span<unsigned char, SkippedDaysOffset> out)
 {
-    TaskRecordBytes out {};
     PutInt32(&out[0], r.id);
     const std::string_view name = r.Name();
     std::memcpy(&out[4], name.data(), name.size());
+    std::memset(&out[4 + name.size()], 0, TaskNameField - name.size());
+    out[37] = r.recurFlags;
+    out[38] = r.interval;
+    out[39] = r.skipCount;
     PutInt32(&out[40], r.startDay);
     PutInt32(&out[44], r.endDay);
     out[48] = static_cast<unsigned char>(r.kind);
@@ -165,10 +170,18 @@ TaskRecordBytes EncodeTaskRecord(const TaskRecord& r)
     out[50] = static_cast<unsigned char>(r.weekOrdinal);
     out[51] = static_cast<unsigned char>(r.ordinalWeekday);
     PutInt32(&out[52], r.reservedInt);
-    out[37] = r.recurFlags;
-    out[38] = r.interval;
-    out[39] = r.skipCount;
-    r.skipped.Encode(std::span(out).subspan<SkippedDaysOffset>());
+}
+
+void EncodeTaskRecordInto(const TaskRecord& r, std::span<unsigned char, TaskRecordSize> out)
+{
+    EncodeTaskRecordHead(r, out.first<SkippedDaysOffset>());
+    r.skipped.Encode(out.subspan<SkippedDaysOffset>());
+}
+
+TaskRecordBytes EncodeTaskRecord(const TaskRecord& r)
+{
+    TaskRecordBytes out;
+    EncodeTaskRecordInto(r, out);
     return out;
 }
 

@@ -55,7 +55,7 @@ public:
     void Trim();
     // Takes the days from the file's bytes 56 to 439 (little-endian).
     void Decode(std::span<const unsigned char, MaxSkippedDays * sizeof(DayNumber)> bytes);
-    // Writes them there; leaves the bytes as they are (zero) when no day is held.
+    // Writes them there, zeros when no day is held.
     void Encode(std::span<unsigned char, MaxSkippedDays * sizeof(DayNumber)> bytes) const;
 
 private:
@@ -151,6 +151,11 @@ using TaskRecordBytes = std::array<unsigned char, TaskRecordSize>;
 
 // The record as the file holds it: the name cut at its terminator (at most 32 characters).
 TaskRecordBytes EncodeTaskRecord(const TaskRecord& record);
+// The same into `out`, every byte of it written.
+void EncodeTaskRecordInto(const TaskRecord& record, std::span<unsigned char, TaskRecordSize> out);
+// Bytes 0 to 55 of the same: every field but the skipped days.
+void EncodeTaskRecordHead(
+    const TaskRecord& record, std::span<unsigned char, SkippedDaysOffset> out);
 // Reads a record from 440 bytes; a name without a terminator is cut to 32 characters.
 TaskRecord DecodeTaskRecord(std::span<const unsigned char, TaskRecordSize> bytes);
 void DecodeTaskRecordInto(std::span<const unsigned char, TaskRecordSize> bytes, TaskRecord& record);
