@@ -3,6 +3,7 @@
 #include "core/store/Calenderclasses.h"
 #include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
+#include "platform/WorkspaceLock.h"
 
 #include <cerrno>
 #include <charconv>
@@ -153,6 +154,24 @@ void SelectCalendar(const Options& options)
             + " holds no Tallowin data (no Data folder in it)" };
     CurrentCalendar = options.calendar ? *Utf8ToCp1252(*options.calendar)
                                        : ResolveDefaultCalendar(DefaultCalendarSetting(options));
+}
+
+void CheckLock(const WorkspaceLock& lock)
+{
+    switch (lock.GetOutcome()) {
+    case WorkspaceLock::Outcome::Held:
+        return;
+    case WorkspaceLock::Outcome::HeldElsewhere:
+        throw RunError { "Tallowin has this folder open; close it first (nothing was "
+                         "written)" };
+    case WorkspaceLock::Outcome::Unavailable:
+        throw RunError { "cannot write in " + lock.Path().parent_path().string()
+            + ": it takes no lock file" };
+    case WorkspaceLock::Outcome::Blocked:
+        break;
+    }
+    throw RunError { "cannot lock " + lock.Path().string() + ": " + lock.Error()
+        + " is in its place" };
 }
 
 void LoadCalendarTasks()

@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+namespace tallowin {
+class WorkspaceLock;
+}
+
 namespace tallowin::cli {
 
 // Bad arguments: the command line asked for something that cannot be done.
@@ -41,7 +45,9 @@ enum class Command {
     Untick,
     Skip,
     Unskip,
-    Find
+    Find,
+    ExportIcs,
+    ImportIcs
 };
 
 // The task options of add and modify, as typed; Check turns them into a TaskChange.
@@ -69,13 +75,14 @@ struct Options {
     std::optional<std::string> folder;
     std::optional<std::string> calendar;
     std::optional<std::string> format;
+    std::optional<std::string> output; // export-ics
     TaskOptionText taskText;
     std::vector<std::string_view> words; // the command and its arguments, as typed
 
     Command command = Command::Help;
     CivilDate date; // Month (day 1), Day, Tick, Untick, Skip, Unskip
     std::int32_t taskId = 0; // Memo and the writing commands but Add
-    std::string file; // MemoFile
+    std::string file; // MemoFile, ImportIcs
     TaskChange change; // Add, Modify
     char** argv = nullptr; // the command line as given, to hand it on whole
 };
@@ -160,6 +167,9 @@ void StartPlatform();
 std::optional<std::string> DefaultCalendarSetting(const Options& options);
 int RunFind(const Options& options);
 
+// Returns when `lock` holds the workspace, as the window would; else says why in a RunError.
+void CheckLock(const WorkspaceLock& lock);
+
 // The words `tasks` prints for the kinds, by their number.
 inline constexpr std::string_view KindNames[]
     = { "once", "weekdays", "weekly", "monthly", "onthe", "yearly" };
@@ -176,6 +186,10 @@ void PrintTaskLines(const std::vector<const cTask*>& tasks);
 int PrintFoundTasks(const std::vector<std::string_view>& words);
 int PrintMemo(const std::filesystem::path& file, const std::string& format);
 int RunWriteCommand(const Options& options);
+// export-ics and import-ics: checks their words into `options`; false for any other command.
+bool CheckIcsCommand(Options& options);
+// Runs tallowin-ics for them, which needs the GUI libraries for the memos.
+int RunIcsCommand(const Options& options);
 
 // Checks the task options of add and modify into `options.change`; touches no file.
 void CheckTaskOptions(Options& options);

@@ -356,24 +356,6 @@ namespace {
         }
     }
 
-    // Holds the workspace as the window does, or says why it cannot.
-    void CheckLock(const WorkspaceLock& lock)
-    {
-        switch (lock.GetOutcome()) {
-        case WorkspaceLock::Outcome::Held:
-            return;
-        case WorkspaceLock::Outcome::HeldElsewhere:
-            throw RunError { "Tallowin has this folder open; close it first (nothing was "
-                             "written)" };
-        case WorkspaceLock::Outcome::Unavailable:
-            throw RunError { "cannot write in " + lock.Path().parent_path().string()
-                + ": it takes no lock file" };
-        case WorkspaceLock::Outcome::Blocked:
-            break;
-        }
-        throw RunError { "cannot lock " + lock.Path().string() + ": " + lock.Error()
-            + " is in its place" };
-    }
 } // namespace
 
 void CheckTaskOptions(Options& options)

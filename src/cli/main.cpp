@@ -53,6 +53,12 @@ Commands that write (not while Tallowin has the folder open):
                     ticks the task off on a day it occurs on, or takes the tick back
   skip DATE ID, unskip DATE ID
                     a recurring task no longer occurs on that day (its tick goes), or again does
+  import-ics FILE   the events and to-dos of an iCalendar file as tasks, with their memos and
+                    ticks; prints what was imported and what was not, and why
+
+iCalendar:
+  export-ics [--output FILE]
+                    the calendar as an iCalendar file (RFC 5545), to standard output by default
 
 Task options:
   --name TEXT       5 to 32 characters
@@ -97,6 +103,7 @@ Options Parse(int argc, char** argv)
         { "--folder", &options.folder },
         { "--calendar", &options.calendar },
         { "--format", &options.format },
+        { "--output", &options.output },
         { "--name", &task.name },
         { "--start", &task.start },
         { "--end", &task.end },
@@ -210,11 +217,13 @@ void Check(Options& options)
         }
         if (writing->id)
             options.taskId = ParseTaskId(options.words[wanted]);
-    } else {
+    } else if (!CheckIcsCommand(options)) {
         throw UsageError { "unknown command " + std::string(command) + " (try --help)" };
     }
     if (options.format && options.command != Command::Memo && options.command != Command::MemoFile)
         throw UsageError { "--format goes with memo and memo-file" };
+    if (options.output && options.command != Command::ExportIcs)
+        throw UsageError { "--output goes with export-ics" };
     if (options.command == Command::Add || options.command == Command::Modify)
         CheckTaskOptions(options);
     else if (options.taskText.Any())
@@ -259,6 +268,9 @@ int Run(const Options& options)
         PrintAgenda(options.date,
             options.command == Command::Day ? std::optional<int>(options.date.day) : std::nullopt);
         return 0; // the process ends; freeing 100k nodes one by one would only cost time
+    case Command::ExportIcs:
+    case Command::ImportIcs:
+        return RunIcsCommand(options);
     default:
         return RunWriteCommand(options);
     }

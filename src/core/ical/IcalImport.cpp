@@ -1,0 +1,700 @@
+#include "core/ical/IcalImport.h"
+
+#include "core/ical/IcalRule.h"
+#include "core/ical/IcalText.h"
+#include "core/month/CheckMarks.h"
+#include "core/month/MonthLayout.h"
+#include "core/store/Occurrence.h"
+#include "core/store/TaskName.h"
+#include "core/text/Ansi.h"
+#include "core/workspace/Workspace.h"
+
+#include <algorithm>
+#include <libical/ical.h>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tallowin::ical {
+
+namespace {
+    struct ComponentFree {
+        void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+    };
+    using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+    // A rule part's values, up to libical's end mark.
+    template <std::size_t N> std::vector<int> Values(const short (&array)[N])
+    {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < N && array[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+            out.push_back(array[i]);
+        return out;
+    }
+
+    std::optional<DayNumber> DayOfTime(const icaltimetype& t)
+    {
+        if (icaltime_is_null_time(t) || !IsValidDate(t.year, t.month, t.day))
+            return std::nullopt;
+        return EncodeDate(t.year, t.month, t.day);
+    }
+
+    // A date-time in UTC taken to the zone of the start, whose date counts; the rest as
+    // written: a DATE, a floating time, or a time in the start's own zone.
+    icaltimetype InStartZone(icaltimetype t, const icaltimetype& start)
+    {
+        if (!t.is_date && icaltime_is_utc(t) && start.zone && !icaltime_is_utc(start))
+            return icaltime_convert_to_zone(t, const_cast<icaltimezone*>(start.zone));
+        return t;
+    }
+
+    int SecondsOfDay(const icaltimetype& t)
+    {
+        return t.is_date ? 0 : (t.hour * 60 + t.minute) * 60 + t.second;
+    }
+
+    struct Mapping {
+        TaskRecord task;
+        std::string refused; // the reason; empty when mapped
+    };
+
+    Mapping Refuse(std::string reason)
+    {
+        return { {}, std::move(reason) };
+    }
+
+    // The task a new one would be from the dialog's defaults on `start`.
+    TaskRecord Defaults(DayNumber start)
+    {
+        TaskRecord r;
+        r.startDay = start;
+        r.endDay = NoEndDay;
+        const WeekdayPlace place = WeekdayPlaceOf(start);
+        r.weekDays = static_cast<std::uint8_t>(1U << (place.weekday - 1));
+        r.weekOrdinal = static_cast<std::int8_t>(place.ordinal);
+        r.ordinalWeekday = static_cast<std::int8_t>(place.weekday);
+        return r;
+    }
+
+    void SetKind(TaskRecord& r, OccurrenceKind kind)
+    {
+        r.kind = static_cast<std::int8_t>(kind);
+    }
+
+    // The rule's weekdays without positions as a mask (bit 0 Sunday); none when any has one.
+    std::optional<std::uint8_t> PlainWeekdays(const std::vector<int>& byDay)
+    {
+        unsigned mask = 0;
+        for (const int v : byDay) {
+            if (icalrecurrencetype_day_position(static_cast<short>(v)) != 0)
+                return std::nullopt;
+            mask |= 1U << (icalrecurrencetype_day_day_of_week(static_cast<short>(v)) - 1);
+        }
+        return static_cast<std::uint8_t>(mask);
+    }
+
+    // The Nth weekday of a month: a single BYDAY with a position 1..4 or -1.
+    std::optional<std::string> SetOrdinal(TaskRecord& r, const std::vector<int>& byDay)
+    {
+        if (byDay.size() != 1)
+            return "it falls on several weekdays of the month";
+        const int position = icalrecurrencetype_day_position(static_cast<short>(byDay[0]));
+        if (position == 0)
+            return "it falls on every such weekday of the month";
+        if (position != -1 && (position < 1 || position > 4))
+            return "it falls on a weekday counted other than 1st to 4th or last";
+        SetKind(r, OccurrenceKind::OnThe);
+        r.ordinalWeekday = static_cast<std::int8_t>(
+            icalrecurrencetype_day_day_of_week(static_cast<short>(byDay[0])));
+        r.weekOrdinal = static_cast<std::int8_t>(position == -1 ? 4 : position);
+        if (position == -1)
+            r.recurFlags |= RecurFlag::LastWeekday;
+        return std::nullopt;
+    }
+
+    bool SetEvery(TaskRecord& r, int n)
+    {
+        return SetInterval(r, n);
+    }
+
+    // The rule's days as our kinds; the reason when they do not map.
+    std::optional<std::string> MapRule(
+        const icalrecurrencetype& rule, const icaltimetype& start, TaskRecord& r)
+    {
+        const CivilDate day = DecodeDate(r.startDay);
+        if (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE
+            || rule.freq == ICAL_HOURLY_RECURRENCE)
+            return "it repeats within a day";
+        if (rule.freq == ICAL_NO_RECURRENCE)
+            return "its rule has no frequency";
+        if (!Values(rule.by_second).empty() || !Values(rule.by_minute).empty()
+            || !Values(rule.by_hour).empty())
+            return "it repeats at times of the day";
+        if (!Values(rule.by_year_day).empty() || !Values(rule.by_week_no).empty())
+            return "it falls on days of the year or numbered weeks";
+        if (rule.rscale && std::string_view(rule.rscale) != "GREGORIAN")
+            return "it follows a calendar other than the Gregorian";
+        const std::vector<int> byDay = Values(rule.by_day);
+        const std::vector<int> byMonthDay = Values(rule.by_month_day);
+        const std::vector<int> byMonth = Values(rule.by_month);
+        const std::vector<int> bySetPos = Values(rule.by_set_pos);
+        const int interval = rule.interval > 0 ? rule.interval : 1;
+        if (byMonth.size() > 1)
+            return "it falls in several months";
+        if (!byMonth.empty() && (rule.freq != ICAL_YEARLY_RECURRENCE || byMonth[0] != day.month))
+            return "it is limited to some months";
+        if (!bySetPos.empty()) {
+            // Only "day d, or the month's last day when it is shorter": BYMONTHDAY=28,..,d.
+            std::vector<int> days = byMonthDay;
+            std::sort(days.begin(), days.end());
+            bool run = days.size() >= 2 && days.front() == 28 && days.back() == day.day;
+            for (std::size_t i = 1; run && i < days.size(); ++i)
+                run = days[i] == days[i - 1] + 1;
+            if (rule.freq != ICAL_MONTHLY_RECURRENCE || bySetPos != std::vector<int> { -1 }
+                || !byDay.empty() || !run)
+                return "it picks days by their place in a set (BYSETPOS)";
+            SetKind(r, OccurrenceKind::Monthly);
+            r.recurFlags |= RecurFlag::OrLastDay;
+            return SetEvery(r, interval) ? std::nullopt
+                                         : std::optional<std::string>("it repeats too seldom");
+        }
+        switch (rule.freq) {
+        case ICAL_DAILY_RECURRENCE:
+        case ICAL_WEEKLY_RECURRENCE: {
+            if (!byMonthDay.empty())
+                return "it is limited to some days of the month";
+            const std::optional<std::uint8_t> mask = PlainWeekdays(byDay);
+            if (!mask)
+                return "it falls on counted weekdays in a weekly rule";
+            if (rule.freq == ICAL_DAILY_RECURRENCE) {
+                if (byDay.empty() && interval % 7 == 0 && interval > 7) {
+                    SetKind(r, OccurrenceKind::Weekly);
+                    return SetEvery(r, interval / 7)
+                        ? std::nullopt
+                        : std::optional<std::string>("it repeats too seldom");
+                }
+                if (interval == 7 && byDay.empty()) {
+                    SetKind(r, OccurrenceKind::Weekly);
+                    return std::nullopt;
+                }
+                if (interval != 1)
+                    return "it repeats every " + std::to_string(interval) + " days";
+                SetKind(r, OccurrenceKind::Daily);
+                r.weekDays = byDay.empty() ? 0x7F : *mask;
+                return std::nullopt;
+            }
+            const unsigned startBit = 1U << (DayOfWeek(r.startDay) - 1);
+            const unsigned days = byDay.empty() ? startBit : *mask;
+            if (days == startBit) {
+                SetKind(r, OccurrenceKind::Weekly);
+            } else {
+                SetKind(r, OccurrenceKind::Daily);
+                r.weekDays = static_cast<std::uint8_t>(days);
+                // Every N weeks groups the days by weeks from Sunday; another week start
+                // gives the same days only when none of them lies before it in the week.
+                const int weekStart = rule.week_start > 0 ? rule.week_start - 1 : 1;
+                const unsigned before = (1U << weekStart) - 1;
+                if (interval > 1 && (days & before) != 0 && (days & ~before) != 0)
+                    return "it repeats every " + std::to_string(interval)
+                        + " weeks counted from a week that does not start on Sunday";
+            }
+            (void)start;
+            return SetEvery(r, interval) ? std::nullopt
+                                         : std::optional<std::string>("it repeats too seldom");
+        }
+        case ICAL_MONTHLY_RECURRENCE:
+            if (!byDay.empty()) {
+                if (!byMonthDay.empty())
+                    return "it falls on weekdays and days of the month together";
+                if (auto reason = SetOrdinal(r, byDay))
+                    return reason;
+            } else if (byMonthDay.size() > 1) {
+                return "it falls on several days of the month";
+            } else if (!byMonthDay.empty() && byMonthDay[0] == -1) {
+                SetKind(r, OccurrenceKind::Monthly);
+                r.recurFlags |= RecurFlag::LastDayOfMonth;
+            } else if (!byMonthDay.empty() && byMonthDay[0] != day.day) {
+                return "it falls on a day of the month other than its start's";
+            } else {
+                SetKind(r, OccurrenceKind::Monthly);
+            }
+            return SetEvery(r, interval) ? std::nullopt
+                                         : std::optional<std::string>("it repeats too seldom");
+        case ICAL_YEARLY_RECURRENCE:
+            if (!byDay.empty()) {
+                // The Nth weekday of one month: every 12 months.
+                if (byMonth.empty() || !byMonthDay.empty())
+                    return "it falls on weekdays through the year";
+                if (auto reason = SetOrdinal(r, byDay))
+                    return reason;
+                return SetEvery(r, interval * 12)
+                    ? std::nullopt
+                    : std::optional<std::string>("it repeats too seldom");
+            }
+            if (byMonthDay.size() > 1 || (!byMonthDay.empty() && byMonthDay[0] != day.day))
+                return "it falls on a day of the month other than its start's";
+            SetKind(r, OccurrenceKind::Yearly);
+            return SetEvery(r, interval) ? std::nullopt
+                                         : std::optional<std::string>("it repeats too seldom");
+        default:
+            return "its rule has no frequency";
+        }
+    }
+
+    // The last day of a rule with COUNT: the count-th of its days (skips not counted).
+    DayNumber CountEnd(TaskRecord r, int count)
+    {
+        r.endDay = NoEndDay;
+        r.skipCount = 0;
+        if (count <= 1)
+            return r.startDay;
+        // Its days are at least one apart: a count past the last date ends after it.
+        if (std::int64_t { r.startDay } + count - 1 > NoEndDay)
+            return NoEndDay;
+        DayNumber day = r.startDay;
+        for (int i = 1; i < count; ++i) {
+            const std::optional<DayNumber> next = NextOccurrence(r, day + 1);
+            if (!next)
+                return NoEndDay;
+            day = *next;
+        }
+        return day;
+    }
+
+    std::string Text(const char* text)
+    {
+        return text ? std::string(text) : std::string();
+    }
+
+    bool IsDamaged(icalcomponent* c, std::string& why)
+    {
+        static constexpr std::string_view watched[]
+            = { "DTSTART", "DUE", "RRULE", "EXDATE", "RDATE", "EXRULE", "RECURRENCE-ID" };
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+            const std::string error = Text(icalproperty_get_xlicerror(p));
+            for (const std::string_view name : watched)
+                if (error.find(name) != std::string::npos) {
+                    why = "it is damaged: " + error;
+                    return true;
+                }
+        }
+        return false;
+    }
+
+    std::vector<icalproperty*> Properties(icalcomponent* c, icalproperty_kind kind)
+    {
+        std::vector<icalproperty*> out;
+        for (icalproperty* p = icalcomponent_get_first_property(c, kind); p;
+             p = icalcomponent_get_next_property(c, kind))
+            out.push_back(p);
+        return out;
+    }
+
+    std::vector<icalproperty*> XProperties(icalcomponent* c, std::string_view name)
+    {
+        std::vector<icalproperty*> out;
+        for (icalproperty* p : Properties(c, ICAL_X_PROPERTY)) {
+            const char* x = icalproperty_get_x_name(p);
+            if (x && name == x)
+                out.push_back(p);
+        }
+        return out;
+    }
+
+    std::optional<DayNumber> ParseDate(std::string_view text)
+    {
+        if (text.size() != 8
+            || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        const auto number = [&](std::size_t at, std::size_t n) {
+            int v = 0;
+            for (std::size_t i = at; i < at + n; ++i)
+                v = v * 10 + (text[i] - '0');
+            return v;
+        };
+        const int y = number(0, 4), m = number(4, 2), d = number(6, 2);
+        if (!IsValidDate(y, m, d))
+            return std::nullopt;
+        return EncodeDate(y, m, d);
+    }
+
+    std::string Canonical(const icalrecurrencetype& rule)
+    {
+        char* text = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&rule));
+        std::string out = Text(text);
+        icalmemory_free_buffer(text);
+        return out;
+    }
+
+    // Our own rule, when the standard properties still say what our export wrote for it.
+    std::optional<TaskRecord> OwnRule(icalcomponent* c, const icaltimetype& start)
+    {
+        const std::vector<icalproperty*> copies = XProperties(c, "X-TALLOWIN-RULE");
+        TaskRecord r;
+        if (copies.size() != 1 || !start.is_date
+            || !ReadRuleCopy(Text(icalproperty_get_value_as_string(copies[0])), r))
+            return std::nullopt;
+        const ExportedRule expected = ExportRule(r);
+        if (DayOfTime(start) != expected.start)
+            return std::nullopt;
+        const std::vector<icalproperty*> rules = Properties(c, ICAL_RRULE_PROPERTY);
+        if (rules.size() != (expected.rrule.empty() ? 0U : 1U))
+            return std::nullopt;
+        if (!rules.empty()) {
+            const icalrecurrencetype ours = icalrecurrencetype_from_string(expected.rrule.c_str());
+            if (Canonical(ours) != Canonical(icalproperty_get_rrule(rules[0])))
+                return std::nullopt;
+        }
+        std::vector<DayNumber> excluded;
+        for (icalproperty* p : Properties(c, ICAL_EXDATE_PROPERTY)) {
+            const icaltimetype t = icalproperty_get_exdate(p);
+            if (!t.is_date || !DayOfTime(t))
+                return std::nullopt;
+            excluded.push_back(*DayOfTime(t));
+        }
+        std::sort(excluded.begin(), excluded.end());
+        excluded.erase(std::unique(excluded.begin(), excluded.end()), excluded.end());
+        std::vector<DayNumber> wanted = expected.excluded;
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        if (excluded != wanted)
+            return std::nullopt;
+        return r;
+    }
+
+    // The task of a VEVENT or VTODO, or why there is none.
+    Mapping MapComponent(icalcomponent* c)
+    {
+        std::string why;
+        if (IsDamaged(c, why))
+            return Refuse(why);
+        if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
+            return Refuse("it changes one occurrence of a repeating event");
+        icaltimetype start = icalcomponent_get_dtstart(c);
+        if (icaltime_is_null_time(start) && icalcomponent_isa(c) == ICAL_VTODO_COMPONENT)
+            start = icalcomponent_get_due(c);
+        if (icaltime_is_null_time(start))
+            return Refuse("it has no start date");
+        const std::optional<DayNumber> startDay = DayOfTime(start);
+        if (!startDay || *startDay > NoEndDay)
+            return Refuse("its date lies outside the years 1 to 9999");
+        if (std::optional<TaskRecord> own = OwnRule(c, start))
+            return { *own, {} };
+        if (icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY))
+            return Refuse("it has dates of its own beside its rule (RDATE)");
+        if (icalcomponent_get_first_property(c, ICAL_EXRULE_PROPERTY))
+            return Refuse("it has a rule for the days it skips (EXRULE)");
+        const std::vector<icalproperty*> rules = Properties(c, ICAL_RRULE_PROPERTY);
+        if (rules.size() > 1)
+            return Refuse("it has more than one rule");
+        TaskRecord r = Defaults(*startDay);
+        if (rules.empty()) {
+            SetKind(r, OccurrenceKind::Once);
+            r.endDay = *startDay + 365; // as the dialog has it; a once task ignores it
+        } else {
+            const icalrecurrencetype rule = icalproperty_get_rrule(rules[0]);
+            if (auto reason = MapRule(rule, start, r))
+                return Refuse(*reason);
+            if (!OccursOnDay(r, *startDay))
+                return Refuse("its start is not one of the days of its rule");
+            if (!icaltime_is_null_time(rule.until)) {
+                const icaltimetype until = InStartZone(rule.until, start);
+                const std::optional<DayNumber> last = DayOfTime(until);
+                if (!last)
+                    return Refuse("its end lies outside the years 1 to 9999");
+                // A time of day before the start's leaves that day's occurrence out.
+                r.endDay = std::min(NoEndDay,
+                    *last - (!until.is_date && SecondsOfDay(until) < SecondsOfDay(start) ? 1 : 0));
+                if (r.endDay < r.startDay)
+                    return Refuse("it ends before it starts");
+            } else if (rule.count > 0) {
+                r.endDay = CountEnd(r, rule.count);
+            }
+        }
+        std::set<DayNumber> skipped;
+        for (icalproperty* p : Properties(c, ICAL_EXDATE_PROPERTY)) {
+            const std::optional<DayNumber> day
+                = DayOfTime(InStartZone(icalproperty_get_exdate(p), start));
+            if (day && OccursOnDay(r, *day))
+                skipped.insert(*day);
+        }
+        if (!IsRecurring(r) && !skipped.empty())
+            return Refuse("it occurs on no day");
+        if (skipped.size() > MaxSkippedDays)
+            return Refuse("it skips more than " + std::to_string(MaxSkippedDays) + " of its days");
+        for (const DayNumber day : skipped)
+            (void)SkipDay(r, day);
+        if (!FirstOccurrence(r))
+            return Refuse("it occurs on no day");
+        return { r, {} };
+    }
+
+    std::vector<DayNumber> DoneDays(icalcomponent* c, const TaskRecord& r)
+    {
+        std::vector<DayNumber> days;
+        for (icalproperty* p : XProperties(c, "X-TALLOWIN-DONE"))
+            if (const auto day = ParseDate(Text(icalproperty_get_value_as_string(p))))
+                days.push_back(*day);
+        // A to-do done elsewhere: its one day is done.
+        if (icalcomponent_isa(c) == ICAL_VTODO_COMPONENT && !IsRecurring(r)
+            && (icalcomponent_get_status(c) == ICAL_STATUS_COMPLETED
+                || icalcomponent_get_first_property(c, ICAL_COMPLETED_PROPERTY)))
+            days.push_back(r.startDay);
+        std::sort(days.begin(), days.end());
+        days.erase(std::unique(days.begin(), days.end()), days.end());
+        std::erase_if(days, [&](DayNumber day) { return !OccursOnDay(r, day); });
+        return days;
+    }
+
+    std::optional<std::vector<unsigned char>> RtfCopy(icalcomponent* c)
+    {
+        const std::vector<icalproperty*> copies = XProperties(c, "X-TALLOWIN-RTF");
+        if (copies.size() != 1)
+            return std::nullopt;
+        return Base64Decode(Text(icalproperty_get_value_as_string(copies[0])));
+    }
+
+    // The length of the UTF-8 sequence starting with `lead`; 0 for a byte that starts none.
+    std::size_t SequenceLength(unsigned char lead)
+    {
+        if (lead < 0x80)
+            return 1;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            return 2;
+        if (lead >= 0xE0 && lead <= 0xEF)
+            return 3;
+        if (lead >= 0xF0 && lead <= 0xF4)
+            return 4;
+        return 0;
+    }
+} // namespace
+
+std::string ImportedName(std::string_view summaryUtf8, std::string* how)
+{
+    std::string name;
+    std::size_t characters = 0;
+    bool replaced = false, cut = false;
+    for (std::size_t i = 0; i < summaryUtf8.size();) {
+        std::size_t length = SequenceLength(static_cast<unsigned char>(summaryUtf8[i]));
+        std::optional<std::string> stored;
+        if (length > 0 && i + length <= summaryUtf8.size())
+            stored = Utf8ToCp1252(summaryUtf8.substr(i, length));
+        if (!stored) {
+            // Not one character Windows-1252 holds: a stray byte, a sequence cut short, or a
+            // character beyond the code page. Its continuation bytes go with it.
+            length = std::max<std::size_t>(length, 1);
+            length = std::min(length, summaryUtf8.size() - i);
+            stored = "?";
+            replaced = true;
+        } else if (const auto code = static_cast<unsigned char>(summaryUtf8[i]); code < 0x20
+                   || code == 0x7F
+                   || (code == 0xC2 && length == 2
+                       && static_cast<unsigned char>(summaryUtf8[i + 1]) < 0xA0)) {
+            stored = " "; // a control character, C0 or C1
+            replaced = true;
+        }
+        i += length;
+        if (characters == MaxTaskNameLength) {
+            cut = true;
+            break;
+        }
+        name += *stored;
+        ++characters;
+    }
+    std::string changes;
+    const auto tell = [&](std::string_view change) {
+        changes += changes.empty() ? "" : ", ";
+        changes += change;
+    };
+    if (replaced)
+        tell("characters Windows-1252 cannot hold replaced");
+    if (cut)
+        tell("cut to 32 characters");
+    if (name.find_first_not_of(' ') == std::string::npos) {
+        name = "(no title)";
+        tell("given a title");
+    } else if (characters < MinTaskNameLength) {
+        name.append(MinTaskNameLength - characters, ' ');
+        tell("made 5 characters long");
+    }
+    if (how)
+        *how = std::move(changes);
+    return name;
+}
+
+ImportPlan ReadIcs(std::string_view text, const cTask* list)
+{
+    ImportPlan plan;
+    // libical reads up to a NUL; a NUL is no part of any iCalendar text.
+    if (text.find('\0') != std::string_view::npos) {
+        plan.ok = false;
+        plan.error = "this is not an iCalendar file: it holds binary data";
+        return plan;
+    }
+    const std::string owned(text);
+    const Component root(icalparser_parse_string(owned.c_str()));
+    std::vector<icalcomponent*> calendars;
+    if (root && icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT)
+        calendars.push_back(root.get());
+    else if (root && icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT)
+        for (icalcomponent* c
+             = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
+             c; c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
+            calendars.push_back(c);
+    if (calendars.empty()) {
+        plan.ok = false;
+        plan.error = "this is not an iCalendar file, or it is damaged: no whole VCALENDAR in it";
+        return plan;
+    }
+    std::unordered_set<std::int32_t> ids;
+    for (const cTask* t = FirstTask(list); t; t = t->next)
+        ids.insert(t->record.id);
+    for (icalcomponent* calendar : calendars) {
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
+            const icalcomponent_kind kind = icalcomponent_isa(c);
+            if (kind == ICAL_VTIMEZONE_COMPONENT)
+                continue;
+            const std::string summary = Text(icalcomponent_get_summary(c));
+            if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT) {
+                plan.refused.push_back({ summary,
+                    std::string("it is a ") + icalcomponent_kind_to_string(kind)
+                        + ", not an event or a to-do" });
+                continue;
+            }
+            Mapping mapped = MapComponent(c);
+            if (!mapped.refused.empty()) {
+                plan.refused.push_back({ summary, std::move(mapped.refused) });
+                continue;
+            }
+            ImportedTask task;
+            task.record = mapped.task;
+            std::string how;
+            task.record.SetName(ImportedName(summary, &how));
+            if (!how.empty())
+                plan.renamed.push_back({ summary, std::string(task.record.Name()), how });
+            if (const auto id = TaskIdOfUid(Text(icalcomponent_get_uid(c)), CurrentCalendar);
+                id && ids.contains(*id)) {
+                task.record.id = *id;
+                task.updates = true;
+            }
+            task.rtf = RtfCopy(c);
+            if (!task.rtf)
+                if (const char* description = icalcomponent_get_description(c))
+                    task.description = description;
+            task.ticks = DoneDays(c, task.record);
+            plan.tasks.push_back(std::move(task));
+        }
+    }
+    return plan;
+}
+
+ImportDone ApplyImport(ImportPlan& plan, const MemoFiles& memoFiles, std::int32_t firstId)
+{
+    ImportDone done;
+    std::unordered_map<std::int32_t, cTask*> byId;
+    for (cTask* t = FirstTask(TaskList); t; t = t->next)
+        byId.emplace(t->record.id, t);
+    // New ids from `firstId` up, past those in use.
+    std::int32_t nextId = firstId;
+    for (ImportedTask& task : plan.tasks) {
+        if (task.updates && byId.contains(task.record.id))
+            continue;
+        task.updates = false;
+        while (byId.contains(nextId))
+            nextId = nextId == INT32_MAX ? 1 : nextId + 1;
+        task.record.id = nextId;
+        byId.emplace(nextId, nullptr);
+    }
+
+    // Memos: our own copies as they are, descriptions made RTF in one batch.
+    std::vector<std::string> texts;
+    std::vector<std::size_t> textOf;
+    for (std::size_t i = 0; i < plan.tasks.size(); ++i)
+        if (!plan.tasks[i].rtf && plan.tasks[i].description) {
+            textOf.push_back(i);
+            texts.push_back(*plan.tasks[i].description);
+        }
+    std::vector<std::vector<unsigned char>> rtfs;
+    if (!texts.empty())
+        rtfs = memoFiles(texts);
+    for (std::size_t k = 0; k < textOf.size() && k < rtfs.size(); ++k)
+        plan.tasks[textOf[k]].rtf = std::move(rtfs[k]);
+
+    std::map<DayNumber, std::vector<CheckMarkRecord>> ticks; // by the month's first day
+    for (ImportedTask& task : plan.tasks) {
+        const std::int32_t id = task.record.id;
+        if (task.rtf) {
+            const std::filesystem::path path = MemoPath(id);
+            std::optional<std::vector<unsigned char>> before;
+            if (task.updates) {
+                ReadResult old = ReadFileWhole(path, std::size_t { 64 } << 20);
+                if (old.state == InputFile::State::Open)
+                    before = std::move(old.bytes);
+            }
+            if (const FileResult written = WriteFileWhole(path, *task.rtf); written)
+                done.memosBefore.emplace_back(path, std::move(before));
+            else
+                done.failures.push_back(written.error);
+        }
+        if (task.updates) {
+            byId[id]->record = task.record;
+            ++done.updated;
+        } else {
+            byId[id] = AppendTask(task.record);
+            ++done.added;
+        }
+        for (const DayNumber day : task.ticks) {
+            const CivilDate c = DecodeDate(day);
+            const DayNumber first = EncodeDate(c.year, c.month, 1);
+            const MonthLayout layout = MonthLayout::Of(MakeDateTime(first, 1.0));
+            ticks[first].push_back({ layout.CellOfDay(c.day), id });
+        }
+    }
+    // Each month's file once: its records, then the new ones, by cell.
+    for (auto& [first, added] : ticks) {
+        const std::filesystem::path path = DataPath(CheckFileName(MakeDateTime(first, 1.0)));
+        std::string error;
+        std::vector<CheckMarkRecord> records = ReadCheckMarks(path, &error);
+        if (!error.empty()) {
+            done.failures.push_back(error);
+            continue;
+        }
+        for (const CheckMarkRecord& r : added)
+            if (std::find(records.begin(), records.end(), r) == records.end())
+                records.push_back(r);
+        std::stable_sort(records.begin(), records.end(),
+            [](const CheckMarkRecord& a, const CheckMarkRecord& b) { return a.cell < b.cell; });
+        if (const FileResult written = WriteCheckMarks(path, records); !written)
+            done.failures.push_back(written.error);
+    }
+    return done;
+}
+
+void RestoreMemos(const ImportDone& done)
+{
+    for (const auto& [path, before] : done.memosBefore)
+        (void)(before ? WriteFileWhole(path, *before) : RemoveFileIfPresent(path));
+}
+
+std::vector<std::string> ImportSummary(const ImportPlan& plan, const ImportDone& done)
+{
+    std::vector<std::string> lines;
+    const std::size_t imported = done.added + done.updated;
+    lines.push_back("Imported " + std::to_string(imported) + (imported == 1 ? " task" : " tasks")
+        + (done.updated > 0 ? " (" + std::to_string(done.updated) + " updated)" : "") + ".");
+    for (const Renamed& r : plan.renamed)
+        lines.push_back(
+            "Renamed \"" + r.summary + "\" to \"" + Cp1252ToUtf8(r.name) + "\": " + r.how + ".");
+    if (!plan.refused.empty())
+        lines.push_back("Not imported: " + std::to_string(plan.refused.size()) + ".");
+    for (const Refusal& r : plan.refused)
+        lines.push_back("Not imported: \"" + r.summary + "\": " + r.reason + ".");
+    for (const std::string& failure : done.failures)
+        lines.push_back("Not written: " + failure);
+    return lines;
+}
+
+} // namespace tallowin::ical
