@@ -147,8 +147,10 @@ namespace {
         EXPECT_EQ(top[2]->text(), QStringLiteral("&Help"));
         ExpectMenu(Find<QMenu>("File1"),
             { { "NewCalender1", "&New Calendar" }, { "OpenCalender1", "&Open Calendar" },
-                { "DeleteCalender1", "&Delete Calendar" }, { "N4", "-" }, { "Print1", "&Print" },
-                { "N3", "-" }, { "Exit1", "E&xit" } });
+                { "DeleteCalender1", "&Delete Calendar" }, { "N4", "-" },
+                { "ExportIcal1", "&Export to iCalendar..." },
+                { "ImportIcal1", "&Import from iCalendar..." }, { "N7", "-" },
+                { "Print1", "&Print" }, { "N3", "-" }, { "Exit1", "E&xit" } });
         ExpectMenu(Find<QMenu>("Edit1"), { { "Find1", "&Find..." } });
         ExpectMenu(Find<QMenu>("Help1"),
             { { "Help2", "&Tallowin Help" }, { "N5", "-" },

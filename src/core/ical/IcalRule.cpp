@@ -170,18 +170,19 @@ bool ReadRuleCopy(std::string_view text, TaskRecord& into)
     into.interval = static_cast<std::uint8_t>(f[7]);
     into.reservedInt = static_cast<std::int32_t>(f[8]);
     into.skipCount = 0;
-    std::fill(std::begin(into.skipped), std::end(into.skipped), 0);
+    into.skipped = {};
     while (!text.empty()) {
         long long day = 0;
         if (!ReadNumber(text, day) || !fits(day, 0, NoEndDay) || into.skipCount >= MaxSkippedDays)
             return false;
-        into.skipped[into.skipCount++] = static_cast<DayNumber>(day);
+        into.skipped.Change()[into.skipCount++] = static_cast<DayNumber>(day);
         if (!text.empty()) {
             if (text.front() != '.' || text.size() == 1)
                 return false;
             text.remove_prefix(1);
         }
     }
+    into.skipped.Trim();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/rtf/MemoText.h"
 
 #include "platform/rtf/RtfFile.h"
+#include "platform/rtf/RtfText.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QTextDocument>
@@ -36,14 +37,10 @@ std::vector<std::string> MemoPlainTexts(const std::vector<std::vector<unsigned c
 {
     std::vector<std::string> texts(files.size());
     InParallel(files.size(), [&](std::size_t i) {
-        if (files[i].empty())
-            return;
-        QTextDocument document;
         const QByteArrayView bytes(reinterpret_cast<const char*>(files[i].data()),
             static_cast<qsizetype>(files[i].size()));
-        if (ReadRtf(bytes, document))
-            texts[i]
-                = document.toPlainText().remove(QChar::ObjectReplacementCharacter).toStdString();
+        if (const std::optional<QString> text = RtfPlainText(bytes))
+            texts[i] = text->toStdString();
     });
     return texts;
 }

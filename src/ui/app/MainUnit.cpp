@@ -11,6 +11,7 @@
 #include "ui/calendars/CalendarCommands.h"
 #include "ui/day/ShowDay.h"
 #include "ui/find/FindWindow.h"
+#include "ui/ical/IcalCommands.h"
 #include "ui/info/HelpCommands.h"
 #include "ui/month/CheckListBox.h"
 #include "ui/month/MonthGrid.h"
@@ -99,6 +100,11 @@ void TMainForm::createMenus()
     connect(AddMenuItem(file, "DeleteCalender1", QStringLiteral("&Delete Calendar")),
         &QAction::triggered, this, [this] { DeleteCurrentCalendar(*this); });
     AddMenuItem(file, "N4", QStringLiteral("-"));
+    connect(AddMenuItem(file, "ExportIcal1", QStringLiteral("&Export to iCalendar...")),
+        &QAction::triggered, this, [this] { ExportToIcalendar(*this); });
+    connect(AddMenuItem(file, "ImportIcal1", QStringLiteral("&Import from iCalendar...")),
+        &QAction::triggered, this, [this] { ImportFromIcalendar(*this); });
+    AddMenuItem(file, "N7", QStringLiteral("-"));
     QAction* print = AddMenuItem(file, "Print1", QStringLiteral("&Print"));
     print->setShortcut(QKeySequence::Print);
     connect(print, &QAction::triggered, this, [this] { month_->Print1Click(windowTitle()); });
