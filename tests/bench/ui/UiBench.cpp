@@ -10,6 +10,7 @@
 #include "ui/app/MainUnit.h"
 #include "ui/app/SplashUnit.h"
 #include "ui/day/DayUnit.h"
+#include "ui/info/AboutUnit.h"
 #include "ui/month/CheckListBox.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/month/MonthView.h"
@@ -19,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <time.h>
@@ -164,6 +166,64 @@ void BM_WriteTaskFile(benchmark::State& state)
     }
 }
 
+// Notes when the splash window goes: the start of what the user waits for after it.
+class SplashWatch final : public QObject {
+public:
+    std::chrono::steady_clock::time_point closedAt;
+    double closedCpuMs = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->objectName() == QLatin1String("SplashForm")) {
+            closedAt = std::chrono::steady_clock::now();
+            closedCpuMs = ThreadCpuMs();
+        }
+        return false;
+    }
+};
+
+// Start-up as the program makes it, from the splash window closing to the main window painted
+// with the current month: the task file read, the month evaluated and drawn, the window shown
+// and painted. The mix's tasks are moved by whole weeks to lie around this month as they lie
+// around March 2008 elsewhere, so the month shown holds about as many items. The time is the wall
+// time after the splash; "cpu_ms" is the CPU time in it, "items" what the month shows.
+void BM_StartUpAfterSplash(benchmark::State& state)
+{
+    form.reset(); // one main window at a time: they share the day cells and the workspace lock
+    ResetTaskListForTesting();
+    std::vector<TaskRecord> tasks = bench::TaskMix(static_cast<int>(state.range(0)));
+    const DayNumber shift = (MonthLayout::Of(Now()).firstDay - DayOf(Month)) / 7 * 7;
+    for (TaskRecord& r : tasks) {
+        r.startDay += shift;
+        r.endDay += shift;
+    }
+    tallowin::testing::WriteTaskFile(DataPath(TaskFileName), tasks);
+    SplashWatch watch;
+    qApp->installEventFilter(&watch);
+    double cpuMs = 0;
+    int items = 0;
+    for (auto _ : state) {
+        auto started = std::make_unique<TMainForm>();
+        new TAboutForm(started.get());
+        started->show();
+        QApplication::processEvents();
+        started->repaint();
+        const auto shownAt = std::chrono::steady_clock::now();
+        cpuMs += ThreadCpuMs() - watch.closedCpuMs;
+        state.SetIterationTime(std::chrono::duration<double>(shownAt - watch.closedAt).count());
+        items = ItemsShown();
+    }
+    qApp->removeEventFilter(&watch);
+    state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+    state.counters["items"] = items;
+    // The window the other benchmarks use, on a calendar they load again.
+    form = std::make_unique<TMainForm>();
+    form->show();
+    QApplication::processEvents();
+    loadedCount = -1;
+}
+
 BENCHMARK(BM_EvaluateMonth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowMonth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavigateAndPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -177,6 +237,13 @@ BENCHMARK(BM_DayWindowOpenAndClose)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_StartUpAfterSplash)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
