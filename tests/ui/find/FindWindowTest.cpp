@@ -3,6 +3,7 @@
 // of the month, modified or deleted from the window, and the list follows changes made in the
 // grid.
 #include "core/store/Calenderclasses.h"
+#include "core/workspace/Workspace.h"
 #include "support/TempFolder.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/support/BoxRecorder.h"
@@ -279,6 +280,37 @@ namespace {
         OpenCellMenu(15);
         ChooseFromMenu("DeleteSelected1");
         EXPECT_EQ(Names(), QStringList { "Café with Ana" });
+    }
+
+    TEST_F(FindWindowTest, ShouldFollowACalendarSwitchAndChangesWhileClosed)
+    {
+        WriteTaskFile({ Sync, Rent }, "Work");
+        WriteMemo(SyncId, "{\\rtf1 Default's memo: harbour}");
+        WriteBytes(DataFile("Work-" + std::to_string(RentId)),
+            { '{', '\\', 'r', 't', 'f', '1', ' ', 'h', 'a', 'r', 'b', 'o', 'u', 'r', '}' });
+        OpenCalendar({ Dentist, Cafe, Sync });
+        OpenFind();
+        Type("harbour");
+        WaitForMemos();
+        EXPECT_EQ(Names(), QStringList { "Team sync" });
+
+        // Another calendar: its tasks, and its own memos.
+        CurrentCalendar = "Work";
+        form->SwitchCalendar();
+        WaitForMemos();
+        EXPECT_EQ(Names(), QStringList { "Pay rent" });
+
+        // Closed, the window follows nothing; opened again, it shows the list as it is then.
+        QTest::keyClick(Results(), Qt::Key_Escape);
+        EXPECT_FALSE(Find<QWidget>(QStringLiteral("FindForm"))->isVisible());
+        RemoveTask(FindTask(RentId));
+        form->RedrawKeepingTicks();
+        QApplication::setActiveWindow(form.get());
+        OpenFind();
+        WaitForMemos();
+        EXPECT_EQ(Names(), QStringList {});
+        Type("");
+        EXPECT_EQ(Names(), QStringList { "Team sync" });
     }
 
 } // namespace
