@@ -276,3 +276,48 @@ TEST_F(CheckMarks, TicksAfterThoseOfADeletedTaskAreStillRead)
         EXPECT_EQ(Ticked(lists).size(), 31u) << "every day of March";
     }
 }
+
+// A file within MonthCheckMarkLimit is read whole, as written; one past it (by a record or a
+// stray byte) only for the records that can mark an item, each once. Around the limits of a
+// few tasks and of a hundred or more.
+TEST_F(CheckMarks, AFileIsReadWholeUpToTheLimitOfTheTasksAndFilteredPastIt)
+{
+    struct Case {
+        const char* title;
+        int tasks;
+        std::size_t records;
+        bool strayByte;
+        bool whole;
+    };
+    const Case cases[] = {
+        { "at the limit", 2, 74, false, true },
+        { "a byte past it", 2, 74, true, false },
+        { "a record past it", 2, 75, false, false },
+        { "a stray byte within the limit", 3, 75, true, true },
+        { "many records within the limit", 110, 4000, false, true },
+        { "many records past the limit", 108, 4000, false, false },
+        { "more records than a first look takes", 120, 4400, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ResetTaskListForTesting();
+        for (int id = 1; id <= c.tasks; ++id)
+            AppendTask(EveryDayTask("Task", id));
+        // Ids 1 and 2 in turn, with a record of no task and a repeated one now and then.
+        std::vector<CheckMarkRecord> records;
+        for (std::size_t i = 0; i < c.records; ++i)
+            records.push_back({ static_cast<std::int32_t>(i % CellCount),
+                i % 10 == 9 ? 999 : static_cast<std::int32_t>(1 + i / CellCount % 2) });
+        std::vector<unsigned char> bytes = EncodeCheckMarks(records);
+        if (c.strayByte)
+            bytes.push_back(0);
+        const auto path = folder / "Data" / "Default-CK03012008.cks";
+        WriteBytes(path, bytes);
+
+        std::vector<CheckMarkRecord> usable;
+        for (const CheckMarkRecord& r : records)
+            if (r.taskId != 999 && std::find(usable.begin(), usable.end(), r) == usable.end())
+                usable.push_back(r);
+        EXPECT_EQ(ReadMonthCheckMarks(path), c.whole ? records : usable);
+    }
+}

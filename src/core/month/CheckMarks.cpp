@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -43,13 +45,21 @@ std::vector<CheckMarkRecord> DecodeCheckMarks(std::span<const unsigned char> byt
     return records;
 }
 
+std::vector<int> CellListsView::TickedItems(int cell) const
+{
+    std::vector<int> ticked;
+    for (int item = 0, n = ItemCount(cell); item < n; ++item)
+        if (IsChecked(cell, item))
+            ticked.push_back(item);
+    return ticked;
+}
+
 std::vector<CheckMarkRecord> CollectCheckMarks(const CellListsView& lists)
 {
     std::vector<CheckMarkRecord> records;
     for (int cell = 0; cell < CellCount; ++cell)
-        for (int item = 0, n = lists.ItemCount(cell); item < n; ++item)
-            if (lists.IsChecked(cell, item))
-                records.push_back({ cell, lists.TaskId(cell, item) });
+        for (const int item : lists.TickedItems(cell))
+            records.push_back({ cell, lists.TaskId(cell, item) });
     return records;
 }
 
@@ -152,12 +162,41 @@ namespace {
     }
 } // namespace
 
+namespace {
+    // Whether TaskList holds at least `count` tasks, looking at no more of them.
+    bool HoldsTasks(std::size_t count)
+    {
+        const cTask* task = FirstTask(TaskList);
+        for (; count > 0 && task; --count)
+            task = task->next;
+        return count == 0;
+    }
+} // namespace
+
 std::vector<CheckMarkRecord> ReadMonthCheckMarks(
     const std::filesystem::path& path, std::string* error)
 {
-    const std::size_t limit = MonthCheckMarkLimit();
+    // A month's file holds a few ticks as a rule, and walking a list of many tasks to count
+    // them costs more than reading it. When the list holds a task for every CellCount records
+    // the file's size tells of, the file is within the limit; only the tasks needed are
+    // counted. The size is a hint (a missing file has none): a file longer than it said is
+    // read again within the whole limit.
+    constexpr std::uintmax_t HintedBytes = 4096 * CheckMarkRecordSize;
+    constexpr std::uintmax_t CellBytes = CellCount * CheckMarkRecordSize;
+    std::error_code failed;
+    std::uintmax_t size = std::filesystem::file_size(path, failed);
+    size = failed ? 0 : size;
+    std::optional<std::size_t> reached;
+    if (const auto tasks = static_cast<std::size_t>((size + CellBytes - 1) / CellBytes);
+        size <= HintedBytes && HoldsTasks(tasks))
+        reached = tasks * CellCount;
+    std::size_t limit = reached ? *reached : MonthCheckMarkLimit();
     ReadResult read
         = ReadFileWhole(path, std::min(limit, MaxCheckMarkRecords) * CheckMarkRecordSize);
+    if (read.state != InputFile::State::Refused && read.more && reached) {
+        limit = MonthCheckMarkLimit();
+        read = ReadFileWhole(path, std::min(limit, MaxCheckMarkRecords) * CheckMarkRecordSize);
+    }
     if (read.state == InputFile::State::Refused) {
         if (error)
             *error = read.error;

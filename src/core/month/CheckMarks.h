@@ -37,6 +37,9 @@ public:
     }
     [[nodiscard]] virtual bool IsChecked(int cell, int item) const = 0;
     virtual void SetChecked(int cell, int item, bool checked) = 0;
+    // The ticked items of a cell, in order; a view that counts its ticks may skip the search
+    // of a cell without any, or stop at its last tick.
+    [[nodiscard]] virtual std::vector<int> TickedItems(int cell) const;
 };
 
 // "CKmmddyyyy.cks" of the first day of the month holding `date`; March 2008 is CK03012008.cks.

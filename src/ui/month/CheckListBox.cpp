@@ -148,6 +148,7 @@ void CheckListModel::Assign(std::vector<const cTask*> tasks)
     beginResetModel();
     tasks_ = std::move(tasks);
     checked_.assign(tasks_.size(), false);
+    ticked_ = 0;
     endResetModel();
 }
 
@@ -158,11 +159,13 @@ void CheckListModel::Assign(const std::vector<CheckListItem>& items)
     beginResetModel();
     tasks_.clear();
     checked_.clear();
+    ticked_ = 0;
     tasks_.reserve(items.size());
     checked_.reserve(items.size());
     for (const CheckListItem& item : items) {
         tasks_.push_back(item.task);
         checked_.push_back(item.checked);
+        ticked_ += item.checked ? 1 : 0;
     }
     endResetModel();
 }
@@ -188,9 +191,23 @@ std::vector<CheckListItem> CheckListModel::Items() const
     return items;
 }
 
+std::vector<int> CheckListModel::TickedRows() const
+{
+    std::vector<int> rows;
+    rows.reserve(static_cast<std::size_t>(ticked_));
+    for (std::size_t row = 0; static_cast<int>(rows.size()) < ticked_; ++row)
+        if (checked_[row])
+            rows.push_back(static_cast<int>(row));
+    return rows;
+}
+
 void CheckListModel::SetChecked(int row, bool checked)
 {
-    checked_.at(static_cast<std::size_t>(row)) = checked;
+    const auto at = static_cast<std::size_t>(row);
+    if (checked_.at(at) != checked) {
+        ticked_ += checked ? 1 : -1;
+        checked_[at] = checked;
+    }
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, { Qt::CheckStateRole });
 }
@@ -200,12 +217,20 @@ CheckListBox::CheckListBox(std::function<void()> onExit, QWidget* parent)
     , model_(new CheckListModel(this))
     , onExit_(std::move(onExit))
 {
+    if (lists_++ == 0)
+        names_ = std::make_unique<NameLayouts>();
     setVerticalScrollBar(new CheckListScrollBar(Qt::Vertical, this));
     setModel(model_);
     setItemDelegate(new CheckItemDelegate(this));
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+CheckListBox::~CheckListBox()
+{
+    if (--lists_ == 0)
+        names_.reset();
 }
 
 void CheckListBox::SetOnClickCheck(std::function<void()> onClickCheck)
@@ -401,7 +426,6 @@ void CheckListBox::ForgetPictures()
     metrics_.reset();
     panels_.clear();
     tickBoxes_.clear();
-    names_.clear();
 }
 
 CheckListBox::Metrics CheckListBox::ItemMetrics()
@@ -482,19 +506,31 @@ const QPixmap& CheckListBox::TickBox(QStyle::State state, bool checked)
     return *found;
 }
 
+// The names laid out, shared by every list while any lives: the grid shows the same tasks on
+// many days and in many months.
+struct CheckListBox::NameLayouts {
+    QHash<std::pair<QByteArray, int>, QStaticText> texts;
+    QFont font;
+};
+
+std::unique_ptr<CheckListBox::NameLayouts> CheckListBox::names_;
+int CheckListBox::lists_ = 0;
+
 const QStaticText& CheckListBox::LaidOutName(int row, int width)
 {
     constexpr qsizetype MaxKept = 4096; // a few screens of distinct tasks
-    if (names_.size() >= MaxKept)
-        names_.clear();
+    if (names_->texts.size() >= MaxKept || names_->font != font()) {
+        names_->texts.clear();
+        names_->font = font();
+    }
     const std::string_view name = model_->At(row).task->record.Name();
     const auto size = static_cast<qsizetype>(name.size());
-    auto found = names_.constFind({ QByteArray::fromRawData(name.data(), size), width });
-    if (found == names_.constEnd()) {
+    auto found = names_->texts.constFind({ QByteArray::fromRawData(name.data(), size), width });
+    if (found == names_->texts.constEnd()) {
         QStaticText laidOut(ShownItemName(model_->At(row).Text(), fontMetrics(), width));
         laidOut.setTextFormat(Qt::PlainText);
         laidOut.prepare({}, font());
-        found = names_.insert({ QByteArray(name.data(), size), width }, laidOut);
+        found = names_->texts.insert({ QByteArray(name.data(), size), width }, laidOut);
     }
     return *found;
 }

@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QStaticText>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
         return checked_.at(static_cast<std::size_t>(row));
     }
     void SetChecked(int row, bool checked);
+    // The ticked rows in order, found without a look at the rows after the last tick.
+    [[nodiscard]] std::vector<int> TickedRows() const;
     [[nodiscard]] std::vector<CheckListItem> Items() const;
     // Runs after the view changed a tick for the user (click, Space); not for SetChecked.
     void SetOnClickCheck(std::function<void()> onClickCheck)
@@ -64,6 +67,7 @@ public:
 private:
     std::vector<const cTask*> tasks_;
     std::vector<bool> checked_;
+    int ticked_ = 0; // how many of checked_ are set
     std::function<void()> onClickCheck_;
 };
 
@@ -78,6 +82,9 @@ public:
     // `onExit` runs when the keyboard focus moves from the list to another control of its
     // window; a pop-up menu, a dialog or another application taking the focus is no exit.
     CheckListBox(std::function<void()> onExit, QWidget* parent);
+    ~CheckListBox() override;
+    CheckListBox(const CheckListBox&) = delete;
+    CheckListBox& operator=(const CheckListBox&) = delete;
     // `onClickCheck` runs when the user has ticked or unticked an item.
     void SetOnClickCheck(std::function<void()> onClickCheck);
 
@@ -91,6 +98,7 @@ public:
     [[nodiscard]] std::int32_t TaskId(int row) const { return model_->TaskIdAt(row); }
     [[nodiscard]] bool IsChecked(int row) const { return model_->IsChecked(row); }
     void SetChecked(int row, bool checked) { model_->SetChecked(row, checked); }
+    [[nodiscard]] std::vector<int> TickedRows() const { return model_->TickedRows(); }
     // The selected item's row, or -1.
     [[nodiscard]] int SelectedRow() const;
     void ClearSelection();
@@ -145,7 +153,9 @@ private:
     QHash<std::pair<int, int>, QPixmap> panels_; // by state and tick, for one row size
     QSize panelSize_;
     QHash<std::pair<int, int>, QPixmap> tickBoxes_;
-    QHash<std::pair<QByteArray, int>, QStaticText> names_;
+    struct NameLayouts;
+    static std::unique_ptr<NameLayouts> names_;
+    static int lists_; // the lists alive, which share names_
     qreal ratio_ = 0; // the screen's device pixel ratio the pictures were made for
 };
 

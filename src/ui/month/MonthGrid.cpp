@@ -64,6 +64,11 @@ void GridLists::SetChecked(int cell, int item, bool checked)
     ListOf(cell)->SetChecked(item, checked);
 }
 
+std::vector<int> GridLists::TickedItems(int cell) const
+{
+    return ListOf(cell)->TickedRows();
+}
+
 void ResetMonthGridForTesting()
 {
     DisplayedMonth = 0;

@@ -50,6 +50,7 @@ public:
     [[nodiscard]] std::int32_t TaskId(int cell, int item) const override;
     [[nodiscard]] bool IsChecked(int cell, int item) const override;
     void SetChecked(int cell, int item, bool checked) override;
+    [[nodiscard]] std::vector<int> TickedItems(int cell) const override;
 };
 
 void ResetMonthGridForTesting();
