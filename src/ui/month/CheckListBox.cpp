@@ -195,7 +195,8 @@ std::vector<int> CheckListModel::TickedRows() const
 {
     std::vector<int> rows;
     rows.reserve(static_cast<std::size_t>(ticked_));
-    for (std::size_t row = 0; static_cast<int>(rows.size()) < ticked_; ++row)
+    for (std::size_t row = 0; row < checked_.size() && static_cast<int>(rows.size()) < ticked_;
+         ++row)
         if (checked_[row])
             rows.push_back(static_cast<int>(row));
     return rows;
