@@ -72,8 +72,15 @@ bool HasCalendarFiles(const std::filesystem::path& dataFolder, std::string_view 
     });
 }
 
+std::optional<std::string> UnlinkFile(const std::filesystem::path& path)
+{
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+        return std::nullopt;
+    return Reason(errno);
+}
+
 CalendarFilesDeleted DeleteCalendarFiles(
-    const std::filesystem::path& dataFolder, std::string_view calendar)
+    const std::filesystem::path& dataFolder, std::string_view calendar, const FileRemover& remove)
 {
     CalendarFilesDeleted result;
     const Entries entries = EntriesOf(dataFolder, calendar);
@@ -85,10 +92,10 @@ CalendarFilesDeleted DeleteCalendarFiles(
             if (errno != ENOENT)
                 result.failed.push_back({ path, Reason(errno) });
         } else if (S_ISREG(st.st_mode)) {
-            if (::unlink(path.c_str()) == 0)
+            if (std::optional<std::string> failure = remove(path))
+                result.failed.push_back({ path, std::move(*failure) });
+            else
                 result.deleted.push_back(path);
-            else if (errno != ENOENT)
-                result.failed.push_back({ path, Reason(errno) });
         }
     }
     return result;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +37,16 @@ struct [[nodiscard]] CalendarFilesDeleted {
     explicit operator bool() const { return failed.empty(); }
 };
 
-// Deletes every regular file of `dataFolder` that belongs to `calendar`, also when its name
-// begins with a full stop; folders, links and anything else are left alone. A missing folder
-// holds nothing to delete; a file that is gone by the time it is deleted is no failure.
-CalendarFilesDeleted DeleteCalendarFiles(
-    const std::filesystem::path& dataFolder, std::string_view calendar);
+// Takes one file away (deletes it, or moves it to the trash); the reason when it could not.
+using FileRemover = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+// Deletes the file for good; a file already gone is no failure.
+std::optional<std::string> UnlinkFile(const std::filesystem::path& path);
+
+// Takes away, with `remove`, every regular file of `dataFolder` that belongs to `calendar`,
+// also when its name begins with a full stop; folders, links and anything else are left
+// alone. A missing folder holds nothing to delete; a file that is gone by the time it is
+// deleted is no failure.
+CalendarFilesDeleted DeleteCalendarFiles(const std::filesystem::path& dataFolder,
+    std::string_view calendar, const FileRemover& remove = UnlinkFile);
 
 } // namespace tallowin

@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/Trash.h"
 #include "ui/calendars/CalendarDialogParts.h"
 #include "ui/calendars/NewCalenderUnit.h"
 #include "ui/calendars/OpenCalenderUnit.h"
@@ -57,6 +58,17 @@ namespace {
             QStringLiteral("Delete"), MessageIcon::Warning);
     }
 
+    // A line for each file: its path and why it could not be dealt with.
+    QString Listed(const std::vector<FileFailure>& failures)
+    {
+        QString lines;
+        for (const FileFailure& failed : failures)
+            lines += QStringLiteral("\n%1: %2")
+                         .arg(QString::fromStdString(failed.path.string()),
+                             QString::fromStdString(failed.reason));
+        return lines;
+    }
+
     // Tells which files of the deleted calendar are left, and why: a calendar of the same name
     // created later would find them.
     void WarnOfFilesLeft(
@@ -67,11 +79,28 @@ namespace {
         QString text = QStringLiteral("The calendar \"%1\" is deleted, but not all of its files: "
                                       "a new calendar of that name would find those left.")
                            .arg(Shown(deleted));
-        for (const FileFailure& failed : files.failed)
-            text += QStringLiteral("\n%1: %2")
-                        .arg(QString::fromStdString(failed.path.string()),
-                            QString::fromStdString(failed.reason));
+        text += Listed(files.failed);
         ShowMessageBox(owner, text, QStringLiteral("Delete"), MessageIcon::Warning);
+    }
+
+    // The calendar's files go to the trash, from where the user can bring them back; those the
+    // trash cannot take are deleted for good if the user agrees.
+    CalendarFilesDeleted TrashCalendarFiles(
+        QWidget* owner, const std::filesystem::path& data, const std::string& name)
+    {
+        CalendarFilesDeleted files = DeleteCalendarFiles(data, name, MoveToTrash);
+        if (files)
+            return files;
+        QString text = QStringLiteral("Not all files of the calendar \"%1\" could be moved to "
+                                      "the trash:")
+                           .arg(Shown(name));
+        text += Listed(files.failed);
+        text += QStringLiteral("\n\nDelete them for good?");
+        if (ShowMessageBox(
+                owner, text, QStringLiteral("Delete"), MessageIcon::Warning, MessageButtons::YesNo)
+            != MessageResult::Yes)
+            return files;
+        return DeleteCalendarFiles(data, name);
     }
 } // namespace
 
@@ -102,7 +131,7 @@ void DeleteCurrentCalendar(OpenCalendar& calendar)
     if (!Unlist(CurrentCalendar, calendar.CalendarNames()))
         return;
     WarnOfFilesLeft(calendar.Window(), CurrentCalendar,
-        DeleteCalendarFiles(ProgramFolder / "Data", CurrentCalendar));
+        TrashCalendarFiles(calendar.Window(), ProgramFolder / "Data", CurrentCalendar));
     calendar.ForgetTicks(CurrentCalendar); // no tick kept in memory brings a file of it back
     if (const std::optional<std::string> setting
         = DefaultSettingAfterDeleting(ReadDefaultCalendarSetting(), CurrentCalendar))

@@ -4,10 +4,35 @@
 #include "support/ImmutableFile.h"
 #include "ui/calendars/CalendarTestSupport.h"
 
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 namespace tallowin::testing {
 namespace {
 
-    using DeleteCalendarTest = CalendarTest;
+    // The home of the desktop's trash is a folder of the test's own.
+    class DeleteCalendarTest : public CalendarTest {
+    protected:
+        DeleteCalendarTest()
+            : oldHome_(qgetenv("HOME"))
+        {
+            qputenv("HOME", home_.path().toLocal8Bit());
+        }
+        ~DeleteCalendarTest() override { qputenv("HOME", oldHome_); }
+
+        // Where the trash keeps a file, and what it knows of where the file was.
+        static std::filesystem::path Trash()
+        {
+            return std::filesystem::path(
+                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           .toStdString())
+                / "Trash";
+        }
+
+    private:
+        QTemporaryDir home_;
+        QByteArray oldHome_;
+    };
     constexpr int Cell3rdSeptember2007 = 3 + 5;
 
     const std::vector<std::string> WorkFiles { "Work-1187000001", "Work-CK09012007.cks",
@@ -171,23 +196,75 @@ namespace {
         ImmutableFile memo(DataFile("Work-1187000001"));
         if (!memo.Set())
             GTEST_SKIP() << "this file system cannot make a file immutable";
-        BoxRecorder boxes({ MessageResult::Yes });
+        // Yes to the deletion, and Yes to deleting for good what the trash cannot take.
+        BoxRecorder boxes({ MessageResult::Yes, MessageResult::Yes });
         RunCommand<TOpenCalForm>("DeleteCalender1", [](TOpenCalForm& dialog) { dialog.close(); });
 
-        ASSERT_EQ(boxes.boxes.size(), 2U);
-        EXPECT_EQ(boxes.boxes[1].text,
+        ASSERT_EQ(boxes.boxes.size(), 3U);
+        const QString memoPath = QString::fromStdString(DataFile("Work-1187000001").string());
+        EXPECT_TRUE(boxes.boxes[1].text.startsWith(
+            QStringLiteral("Not all files of the calendar \"Work\" could be moved to the "
+                           "trash:\n%1: the trash cannot take it")
+                .arg(memoPath)))
+            << boxes.boxes[1].text.toStdString();
+        EXPECT_TRUE(boxes.boxes[1].text.endsWith("\n\nDelete them for good?"));
+        EXPECT_EQ(boxes.boxes[1].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(boxes.boxes[2].text,
             QStringLiteral("The calendar \"Work\" is deleted, but not all of its files: a new "
                            "calendar of that name would find those left.\n%1: Operation not "
                            "permitted")
-                .arg(QString::fromStdString(DataFile("Work-1187000001").string())));
-        EXPECT_EQ(boxes.boxes[1].caption, QStringLiteral("Delete"));
-        EXPECT_EQ(boxes.boxes[1].icon, MessageIcon::Warning);
-        EXPECT_EQ(boxes.boxes[1].owner, form.get());
+                .arg(memoPath));
+        EXPECT_EQ(boxes.boxes[2].caption, QStringLiteral("Delete"));
+        EXPECT_EQ(boxes.boxes[2].icon, MessageIcon::Warning);
+        EXPECT_EQ(boxes.boxes[2].owner, form.get());
         EXPECT_EQ(FilesOf("Work-1"), std::vector<std::string> { "Work-1187000001" });
         EXPECT_FALSE(std::filesystem::exists(DataFile("Work-tasks.tsk")));
         EXPECT_EQ(Names(), "Default\r\nWorkshop\r\nWork-Home\r\n");
         EXPECT_EQ(DefaultSetting(), QStringLiteral("Default"));
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Default"));
+    }
+
+    TEST_F(DeleteWorkTest, ShouldMoveTheFilesToTheTrashFromWhereTheUserCanRestoreThem)
+    {
+        OpenWork();
+        const std::vector<unsigned char> tasks = ReadBytes(DataFile("Work-tasks.tsk"));
+        DeleteAnd([](TOpenCalForm& dialog) { dialog.close(); });
+        for (const std::string& name : WorkFiles) {
+            EXPECT_FALSE(std::filesystem::exists(DataFile(name))) << name;
+            EXPECT_TRUE(std::filesystem::is_regular_file(Trash() / "files" / name)) << name;
+            const std::vector<unsigned char> info
+                = ReadBytes(Trash() / "info" / (name + ".trashinfo"));
+            EXPECT_NE(std::string(info.begin(), info.end()).find("Path=" + DataFile(name).string()),
+                std::string::npos)
+                << name;
+        }
+        EXPECT_EQ(ReadBytes(Trash() / "files" / "Work-tasks.tsk"), tasks);
+        for (const std::string& name : NeighbourFiles)
+            EXPECT_TRUE(std::filesystem::exists(DataFile(name))) << name;
+    }
+
+    // Where the system has no trash, the files are deleted for good only if the user says so.
+    TEST_F(DeleteWorkTest, ShouldAskBeforeDeletingForGoodWhenThereIsNoTrash)
+    {
+        for (const MessageResult answer : { MessageResult::No, MessageResult::Yes }) {
+            OpenWork();
+            std::filesystem::remove_all(Trash().parent_path());
+            std::filesystem::create_directories(Trash().parent_path().parent_path());
+            WriteBytes(Trash().parent_path(), { 'x' }); // no folder can be made for the trash
+            BoxRecorder boxes({ MessageResult::Yes, answer });
+            RunCommand<TOpenCalForm>(
+                "DeleteCalender1", [](TOpenCalForm& dialog) { dialog.close(); });
+            ASSERT_GE(boxes.boxes.size(), 2U);
+            EXPECT_TRUE(boxes.boxes[1].text.contains("there is no trash folder"))
+                << boxes.boxes[1].text.toStdString();
+            for (const std::string& name : WorkFiles)
+                EXPECT_EQ(std::filesystem::exists(DataFile(name)), answer == MessageResult::No)
+                    << name;
+            EXPECT_EQ(boxes.boxes.size(), answer == MessageResult::No ? 3U : 2U)
+                << "the files kept are told as left";
+            EXPECT_EQ(Names(), "Default\r\nWorkshop\r\nWork-Home\r\n");
+            form.reset();
+        }
     }
 
     TEST_F(DeleteWorkTest, ShouldCompleteWhenTheCalendarIsNotListed)
