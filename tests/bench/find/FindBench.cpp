@@ -2,14 +2,20 @@
 // matched against every name), what building the folded names costs (on every change of the
 // list while the window is open), and the memo search over one memo file for every tenth task
 // (10k memos at 100k tasks), its first query reading and folding every memo and the next one
-// taking them from the cache.
+// taking them from the cache. The window's keystroke adds the list model and its painting.
 // Run a release build: cmake --preset bench && cmake --build build/bench --target bench_find
 #include "bench/core/TaskMix.h"
 #include "core/store/Calenderclasses.h"
+#include "core/workspace/Workspace.h"
 #include "platform/rtf/RtfText.h"
+#include "ui/find/FindWindow.h"
 #include "ui/find/MemoSearch.h"
+#include "ui/month/OpenCalendar.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QString>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <condition_variable>
@@ -23,7 +29,26 @@ using namespace tallowin;
 namespace {
 
 int loadedCount = -1;
-std::filesystem::path folder;
+std::filesystem::path folder; // the Data folder of the program folder
+
+// The window's commands are not timed; the calendar behind it only has to be there.
+class QuietCalendar final : public OpenCalendar {
+public:
+    QWidget* Window() override { return nullptr; }
+    void ShowMonth(DateTime) override { }
+    void SaveTicks() override { }
+    void RedrawKeepingTicks() override { }
+    void ShowTaskOn(DayNumber, std::int32_t) override { }
+    bool RefusedForUnreadableTaskFile(const QString&) override { return true; }
+    bool WriteTaskFile() override { return false; }
+    bool SaveCalendar() override { return false; }
+    void SwitchCalendar() override { }
+    void ForgetTicks(const std::string&) override { }
+    NameList& CalendarNames() override { return names_; }
+
+private:
+    NameList names_;
+};
 
 // The mix's tasks in TaskList and, for every tenth, a memo file of about 1.5 KB of RTF as the
 // memo windows write it; one memo in a thousand holds the word searched for.
@@ -80,6 +105,40 @@ BENCHMARK(NameSearchPerKeystroke)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+
+// The same in the Find window, as the user types: the box's text changed, the query run (names
+// matched, the list model reset, the memo search restarted on its thread) and the list painted.
+void WindowPerKeystroke(benchmark::State& state)
+{
+    UseCalendarOf(static_cast<int>(state.range(0)));
+    QuietCalendar calendar;
+    QWidget owner;
+    FindWindow window(calendar, &owner);
+    window.Open();
+    QApplication::processEvents();
+    auto* box = window.findChild<QLineEdit*>(QStringLiteral("SearchEdit"));
+    auto* list = window.findChild<QTreeView*>(QStringLiteral("ResultList"));
+    const QString typed = QStringLiteral("number 12");
+    std::chrono::duration<double, std::milli> spent {};
+    for (auto _ : state) {
+        box->clear();
+        const auto start = std::chrono::steady_clock::now();
+        for (qsizetype keys = 1; keys <= typed.size(); ++keys) {
+            box->setText(typed.left(keys));
+            list->viewport()->repaint();
+        }
+        spent += std::chrono::steady_clock::now() - start;
+    }
+    state.counters["per_key_ms"]
+        = spent.count() / static_cast<double>(state.iterations() * typed.size());
+    state.counters["rows"] = list->model()->rowCount();
+}
+BENCHMARK(WindowPerKeystroke)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void RebuildFoldedNames(benchmark::State& state)
 {
@@ -167,12 +226,17 @@ BENCHMARK(MemoSearchNextQuery)
 
 int main(int argc, char** argv)
 {
-    folder = std::filesystem::temp_directory_path()
+    ProgramFolder = std::filesystem::temp_directory_path()
         / ("tallowin-bench-find-" + std::to_string(::getpid()));
+    folder = ProgramFolder / "Data";
+    CurrentCalendar = "Default";
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(ProgramFolder);
     ResetTaskListForTesting();
     return 0;
 }
