@@ -1,5 +1,6 @@
 #include "core/text/Ansi.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -39,9 +40,17 @@ namespace {
 
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes)
 {
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        AppendUtf8(out, b >= 0x80 && b < 0xA0 ? HighControls[b - 0x80] : char32_t { b });
+    // Runs of ASCII go in whole: most names are nothing else, and the agenda prints one per line.
+    while (!bytes.empty()) {
+        const auto high = std::find_if(bytes.begin(), bytes.end(),
+            [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+        const auto ascii = static_cast<std::size_t>(high - bytes.begin());
+        out.append(bytes.data(), ascii);
+        if (ascii == bytes.size())
+            return;
+        const auto b = static_cast<unsigned char>(bytes[ascii]);
+        AppendUtf8(out, b < 0xA0 ? HighControls[b - 0x80] : char32_t { b });
+        bytes.remove_prefix(ascii + 1);
     }
 }
 
