@@ -300,21 +300,13 @@ void TDayForm::MemoLoaded(
         MemoUnreadable(loaded.message);
         return;
     }
-    ShowMemoDocument(std::move(document));
+    // Qt lays out here what shows at once, and a paragraph always whole: one of megabytes takes
+    // seconds, under the busy pointer.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    ShowMemoDocument(*Memo1, std::move(document));
+    QGuiApplication::restoreOverrideCursor();
     loadedTaskId_ = id;
     EditBT->setEnabled(true);
-}
-
-void TDayForm::ShowMemoDocument(std::unique_ptr<QTextDocument> document)
-{
-    // Qt deletes the memo's first document itself; one read in the background before is ours.
-    QTextDocument* shown = Memo1->document();
-    std::unique_ptr<QTextDocument> replaced(shown->parent() == Memo1 ? shown : nullptr);
-    // The memo wraps as the reader chose for the document; set on the memo first, so that
-    // taking the document in lays it out once.
-    Memo1->setWordWrapMode(document->defaultTextOption().wrapMode());
-    document->setParent(Memo1);
-    Memo1->setDocument(document.release());
 }
 
 void TDayForm::MemoUnreadable(const QString& message)

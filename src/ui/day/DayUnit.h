@@ -77,7 +77,6 @@ private:
     void LoadMemo(std::int32_t id);
     void MemoLoaded(
         std::int32_t id, const RtfReadResult& loaded, std::unique_ptr<QTextDocument> document);
-    void ShowMemoDocument(std::unique_ptr<QTextDocument> document);
     // Nothing of the task is shown, so nothing may be written over its file.
     void MemoUnreadable(const QString& message);
     // Ends a background read that has not finished, without showing anything of it.

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QThread>
 #include <system_error>
 #include <utility>
@@ -91,6 +92,16 @@ void MemoLoad::RestoreCursor()
 {
     if (std::exchange(busyPointer_, false))
         QGuiApplication::restoreOverrideCursor();
+}
+
+void ShowMemoDocument(QTextEdit& memo, std::unique_ptr<QTextDocument> document)
+{
+    // Qt deletes a memo's first document itself; one read in the background before is ours.
+    QTextDocument* shown = memo.document();
+    const std::unique_ptr<QTextDocument> replaced(shown->parent() == &memo ? shown : nullptr);
+    memo.setWordWrapMode(document->defaultTextOption().wrapMode());
+    document->setParent(&memo);
+    memo.setDocument(document.release());
 }
 
 } // namespace tallowin

@@ -13,6 +13,7 @@
 #include <thread>
 
 class QTextDocument;
+class QTextEdit;
 
 namespace tallowin {
 
@@ -66,5 +67,9 @@ private:
     bool busyPointer_ = false;
     std::jthread thread_; // last: started once everything above is in place
 };
+
+// Shows a document that a MemoLoad read in `memo`, in place of the one it shows, which is
+// deleted. The memo takes the document's wrapping, so that it lays the document out once.
+void ShowMemoDocument(QTextEdit& memo, std::unique_ptr<QTextDocument> document);
 
 } // namespace tallowin

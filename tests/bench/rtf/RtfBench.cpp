@@ -1,16 +1,39 @@
 // Memo load and save through our RTF reader and writer, side by side with Qt's own HTML import
-// and export (QTextDocument::setHtml/toHtml) of the same document, at 2 KB and 1 MB of RTF.
+// and export (QTextDocument::setHtml/toHtml) of the same document, at 2 KB and 1 MB of RTF;
+// memos as word processors write them (LibreOffice and pandoc samples, their bodies repeated to
+// 1.4 MB) read and opened in a memo control of the day window's size; and memos opened as the
+// day window opens them, read in the background: the time to the first frame the window
+// paints, to the memo shown and to its last line laid out, and the longest the window stalls.
+// Set TALLOWIN_BENCH_MEMO to an RTF file to measure that file too.
+// Run a release build: cmake --preset bench && cmake --build build/bench --target bench_rtf
+#include "platform/rtf/RtfFile.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "ui/memo/MemoEdit.h"
+#include "ui/memo/MemoLoad.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTextList>
+#include <QTimer>
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+
+using namespace tallowin;
 
 namespace {
 QTextCharFormat Format(const char* family, double points, bool bold, bool italic, bool underline)
@@ -192,6 +215,188 @@ BENCHMARK(BM_RtfShowAlternatingRuns)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// A word processor's RTF: the header of a sample it wrote and the sample's body (from its
+// first paragraph to the document's closing brace) repeated to `bytes` or a little more.
+QByteArray WordProcessorMemo(const char* sample, qsizetype bytes)
+{
+    QFile file(QStringLiteral(TALLOWIN_BENCH_RTF_DATA "/") + QLatin1String(sample));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray rtf = file.readAll();
+    qsizetype start = rtf.indexOf("\\pard");
+    if (start > 0 && rtf[start - 1] == '{')
+        --start;
+    const qsizetype end = rtf.lastIndexOf('}');
+    const QByteArray body = rtf.sliced(start, end - start);
+    QByteArray memo = rtf.first(start);
+    memo.reserve(bytes + body.size() + 1);
+    while (memo.size() < bytes)
+        memo += body;
+    return memo + '}';
+}
+
+constexpr qsizetype WordProcessorBytes = 1'400'000;
+constexpr std::array<const char*, 2> WordProcessorSamples { "libreoffice-memo.rtf",
+    "pandoc-memo.rtf" };
+
+// The memo measured: argument 0 LibreOffice's and 1 pandoc's at 1.4 MB; 2 the costliest shape
+// at 16 MB in one paragraph and 3 in paragraphs of 1,000 copies; 4 the file TALLOWIN_BENCH_MEMO.
+QByteArray BenchMemo(int which)
+{
+    switch (which) {
+    case 0:
+    case 1:
+        return WordProcessorMemo(
+            WordProcessorSamples[static_cast<std::size_t>(which)], WordProcessorBytes);
+    case 2:
+        return AlternatingRuns(LargestCopies, 0);
+    case 3:
+        return AlternatingRuns(LargestSplitCopies, 1'000);
+    default: {
+        QFile file(QString::fromLocal8Bit(std::getenv("TALLOWIN_BENCH_MEMO")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    }
+}
+
+// The day window's memo control, at its size, on screen (offscreen).
+std::unique_ptr<QWidget> MemoWindow(QTextEdit*& memo)
+{
+    auto window = std::make_unique<QWidget>();
+    memo = CreateMemo(window.get());
+    memo->setGeometry(0, 0, 481, 409);
+    window->resize(481, 409);
+    window->show();
+    return window;
+}
+
+// Paints what the memo shows now, as the window's next frame would.
+void PaintMemo(QTextEdit& memo)
+{
+    QImage frame(memo.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    memo.viewport()->render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
+}
+
+bool LaidOutToTheEnd(const QTextDocument& document)
+{
+    const QTextLayout* last = document.lastBlock().layout();
+    return last != nullptr && last->lineCount() > 0;
+}
+
+// Read into a new document, as the background read does, then shown in the memo and painted:
+// the time from selecting the task to the memo on screen, on one thread.
+void BM_MemoOpen(benchmark::State& state)
+{
+    const QByteArray rtf = BenchMemo(static_cast<int>(state.range(0)));
+    if (rtf.isEmpty()) {
+        state.SkipWithError("no memo");
+        return;
+    }
+    QTextEdit* memo = nullptr;
+    const std::unique_ptr<QWidget> window = MemoWindow(memo);
+    double read = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto document = std::make_unique<QTextDocument>();
+        document->setDefaultFont(memo->document()->defaultFont());
+        if (!ReadRtf(rtf, *document))
+            state.SkipWithError("refused");
+        read += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        ShowMemoDocument(*memo, std::move(document));
+        PaintMemo(*memo);
+    }
+    state.counters["rtf_bytes"] = static_cast<double>(rtf.size());
+    state.counters["read_ms"] = read / static_cast<double>(state.iterations());
+}
+
+// As the day window opens a memo read in the background, with the event loop running: a timer
+// every millisecond stands for the window's frames. first_frame_ms: from the start of the read
+// to the first frame; read_ms: to the document read; shown_ms: to it shown in the memo;
+// laid_out_ms: to its last line laid out (Qt lays the rest out in steps, between frames);
+// longest_stall_ms: the longest time between two frames from the start to the last line.
+void BM_MemoOpenInBackground(benchmark::State& state)
+{
+    const QByteArray rtf = BenchMemo(static_cast<int>(state.range(0)));
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("memo"));
+    QFile file(path);
+    if (rtf.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size()) {
+        state.SkipWithError("no memo");
+        return;
+    }
+    file.close();
+    QTextEdit* memo = nullptr;
+    const std::unique_ptr<QWidget> window = MemoWindow(memo);
+    QApplication::processEvents();
+    double firstFrame = 0, read = 0, shown = 0, laidOut = 0, stall = 0;
+    for (auto _ : state) {
+        memo->clear();
+        QElapsedTimer clock;
+        std::optional<double> first;
+        double lastFrame = 0, longest = 0;
+        QTimer frames;
+        QObject::connect(&frames, &QTimer::timeout, [&] {
+            const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            if (!first)
+                first = now;
+            longest = std::max(longest, now - lastFrame);
+            lastFrame = now;
+        });
+        std::optional<double> readAt, shownAt;
+        clock.start();
+        frames.start(1);
+        const MemoLoad load(
+            path.toStdString(), *memo->document(),
+            [&](const RtfReadResult& loaded, std::unique_ptr<QTextDocument> document) {
+                readAt = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                if (loaded)
+                    ShowMemoDocument(*memo, std::move(document));
+                shownAt = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            },
+            nullptr);
+        while (!shownAt || !LaidOutToTheEnd(*memo->document()))
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double end = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        firstFrame += first.value_or(end);
+        read += *readAt;
+        shown += *shownAt;
+        laidOut += end;
+        stall += std::max(longest, end - lastFrame);
+    }
+    const auto perRun
+        = [&state](double total) { return total / static_cast<double>(state.iterations()); };
+    state.counters["rtf_bytes"] = static_cast<double>(rtf.size());
+    state.counters["first_frame_ms"] = perRun(firstFrame);
+    state.counters["read_ms"] = perRun(read);
+    state.counters["shown_ms"] = perRun(shown);
+    state.counters["laid_out_ms"] = perRun(laidOut);
+    state.counters["longest_stall_ms"] = perRun(stall);
+}
+
+// Argument: the memo (see BenchMemo).
+BENCHMARK(BM_MemoOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoOpenInBackground)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_RtfLoadWordProcessor(benchmark::State& state)
+{
+    const QByteArray rtf = BenchMemo(static_cast<int>(state.range(0)));
+    QTextDocument document;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tallowin::ReadRtf(rtf, document).ok);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * rtf.size());
+    state.counters["rtf_bytes"] = static_cast<double>(rtf.size());
+}
+BENCHMARK(BM_RtfLoadWordProcessor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // Argument: the memo's size in KB of RTF.
 BENCHMARK(BM_RtfLoad)->Arg(2)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HtmlLoad)->Arg(2)->Arg(1024)->Unit(benchmark::kMicrosecond);
@@ -202,8 +407,18 @@ BENCHMARK(BM_HtmlSave)->Arg(2)->Arg(1024)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (std::getenv("TALLOWIN_BENCH_MEMO") != nullptr) {
+        benchmark::RegisterBenchmark("BM_MemoOpen/file", BM_MemoOpen)
+            ->Arg(4)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_MemoOpenInBackground/file", BM_MemoOpenInBackground)
+            ->Arg(4)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
