@@ -15,13 +15,15 @@
 namespace tallowin {
 
 namespace {
-    // Ctrl+Tab (Ctrl+Shift+Tab) moves the focus on from the memo, where Tab types a tab; links
-    // in a read-only memo show the hand and open with a left click.
+    // Ctrl+Tab (Ctrl+Shift+Tab) moves the focus on from the memo where Tab types a tab, and
+    // types the tab where Tab moves on; links in a read-only memo show the hand and open with
+    // a left click.
     class MemoBehaviour final : public QObject {
     public:
-        explicit MemoBehaviour(QTextEdit* memo)
+        MemoBehaviour(QTextEdit* memo, MemoTab tab)
             : QObject(memo)
             , memo_(memo)
+            , tab_(tab)
         {
             memo->installEventFilter(this);
             memo->viewport()->installEventFilter(this);
@@ -67,6 +69,13 @@ namespace {
                 && modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
             if (!forward && !backward)
                 return false;
+            if (tab_ == MemoTab::LeavesMemo) {
+                if (!forward)
+                    return false; // Shift+Tab's own move back
+                if (!memo_->isReadOnly())
+                    memo_->textCursor().insertText(QStringLiteral("\t"));
+                return true;
+            }
             QWidget* next = memo_;
             do {
                 next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
@@ -78,6 +87,7 @@ namespace {
         }
 
         QTextEdit* memo_;
+        MemoTab tab_;
         QUrl pressedLink_;
     };
 
@@ -133,15 +143,15 @@ void MemoEdit::insertFromMimeData(const QMimeData* source)
     ensureCursorVisible();
 }
 
-QTextEdit* CreateMemo(QWidget* parent)
+QTextEdit* CreateMemo(QWidget* parent, MemoTab tab)
 {
     auto* memo = new MemoEdit(parent);
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setAcceptRichText(true);
-    memo->setTabChangesFocus(false);
+    memo->setTabChangesFocus(tab == MemoTab::LeavesMemo);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setFont(MemoDefaultFont());
-    new MemoBehaviour(memo);
+    new MemoBehaviour(memo, tab);
     return memo;
 }
 

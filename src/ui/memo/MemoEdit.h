@@ -1,5 +1,6 @@
 // The memo control of a task, shared by the day window and the task dialogs: rich text with a
-// vertical scroll bar, Tab typed as text and Ctrl+Tab leaving it, web and mail links that open
+// vertical scroll bar, Tab typed as text and Ctrl+Tab leaving it (or the other way round), web
+// and mail links that open
 // with a click while it is read-only, and a clipboard that carries the memo as RTF.
 #pragma once
 
@@ -21,7 +22,11 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 };
 
+// What Tab does in a memo: type a tab (Ctrl+Tab then leaves the memo), or move on to the next
+// control as in the rest of a dialog (Ctrl+Tab then types the tab).
+enum class MemoTab { TypesTab, LeavesMemo };
+
 // A memo control named Memo1, in MemoDefaultFont, with the keys and links above.
-QTextEdit* CreateMemo(QWidget* parent);
+QTextEdit* CreateMemo(QWidget* parent, MemoTab tab = MemoTab::TypesTab);
 
 } // namespace tallowin

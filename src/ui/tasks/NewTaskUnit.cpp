@@ -73,7 +73,7 @@ void TNewTaskForm::createNameRow()
 void TNewTaskForm::createMemo()
 {
     AddLabel("Label3", QStringLiteral("Memo"), QRect(8, 52, 60, 14), this);
-    Memo1 = CreateMemo(this);
+    Memo1 = CreateMemo(this, MemoTab::LeavesMemo); // Tab goes on through the dialog
     Memo1->setGeometry(8, 68, 482, 148);
     toolbar_ = new MemoToolbar(Memo1, QStringLiteral("PopupMenu1"), this);
     toolbar_->move(8, 220);

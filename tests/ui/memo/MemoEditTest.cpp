@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
@@ -43,6 +44,27 @@ namespace {
         QTest::keyClick(memo, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), List("FontSizeCB"));
         EXPECT_EQ(memo->toPlainText(), QString());
+    }
+
+    // Where Tab moves on through a dialog, Ctrl+Tab types the tab.
+    TEST(MemoTabTest, ShouldLeaveWithTabAndTypeATabWithControlTabWhereTabLeaves)
+    {
+        QWidget window;
+        QTextEdit* memo = CreateMemo(&window, MemoTab::LeavesMemo);
+        auto* next = new QLineEdit(&window);
+        next->move(0, 210);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+        EXPECT_EQ(memo->toPlainText(), QString());
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("\t"));
+        EXPECT_TRUE(memo->hasFocus());
+        QTest::keyClick(memo, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), next) << "Shift+Tab goes back round the window";
     }
 
     TEST_F(MemoEditTest, ShouldOpenAWebLinkClickedInAReadOnlyMemoThroughTheDesktop)

@@ -562,6 +562,20 @@ namespace {
         EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
     }
 
+    // The dialog is gone through with Tab, the memo included; Ctrl+Tab types a tab there.
+    TEST_F(NewTaskFormTest, ShouldLeaveTheMemoWithTabAndTypeATabWithControlTab)
+    {
+        OpenAt(Second);
+        auto* memo = Find<QTextEdit>("Memo1");
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Tab);
+        EXPECT_FALSE(memo->hasFocus());
+        EXPECT_TRUE(memo->document()->isEmpty());
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("\t"));
+    }
+
     TEST_F(NewTaskFormTest, ShouldWriteAnEmptyMemoToo)
     {
         OpenAt(Second);
