@@ -6,6 +6,7 @@
 #include "core/month/MonthLayout.h"
 #include "core/store/Calenderclasses.h"
 #include "core/workspace/Workspace.h"
+#include "platform/MessageBox.h"
 #include "support/TaskFiles.h"
 #include "ui/app/MainUnit.h"
 #include "ui/app/SplashUnit.h"
@@ -14,14 +15,20 @@
 #include "ui/month/CheckListBox.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/month/MonthView.h"
+#include "ui/month/TaskDeletion.h"
+#include "ui/tasks/TaskCommands.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <time.h>
 
@@ -223,6 +230,187 @@ void BM_StartUpAfterSplash(benchmark::State& state)
     QApplication::processEvents();
     loadedCount = -1;
 }
+
+// A command that changes a task, timed from the user's last click to the redrawn and painted
+// month: the wall time is the benchmark's, "cpu_ms" its CPU time. Commands that write the task
+// file have it in their time; "write_ms" and "write_cpu_ms" are a write of the same file timed
+// apart in the same run, and "rest_ms" is the time without it.
+class CommandClock {
+public:
+    void Start()
+    {
+        cpuStart_ = ThreadCpuMs();
+        wallStart_ = std::chrono::steady_clock::now();
+    }
+    void Stop(benchmark::State& state)
+    {
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart_;
+        state.SetIterationTime(wall.count());
+        wallMs_ += wall.count() * 1e3;
+        cpuMs_ += ThreadCpuMs() - cpuStart_;
+        ++runs_;
+    }
+    void TimeAWrite()
+    {
+        const double cpu = ThreadCpuMs();
+        const auto wall = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(SaveTasks(DataPath(TaskFileName)).ok);
+        writeWallMs_
+            += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall)
+                   .count();
+        writeCpuMs_ += ThreadCpuMs() - cpu;
+    }
+    void Report(benchmark::State& state, bool writes) const
+    {
+        state.counters["cpu_ms"] = cpuMs_ / runs_;
+        if (!writes)
+            return;
+        state.counters["write_ms"] = writeWallMs_ / runs_;
+        state.counters["write_cpu_ms"] = writeCpuMs_ / runs_;
+        state.counters["rest_ms"] = (wallMs_ - writeWallMs_) / runs_;
+        state.counters["rest_cpu_ms"] = (cpuMs_ - writeCpuMs_) / runs_;
+    }
+
+private:
+    double cpuStart_ = 0;
+    std::chrono::steady_clock::time_point wallStart_;
+    double cpuMs_ = 0;
+    double wallMs_ = 0;
+    double writeCpuMs_ = 0;
+    double writeWallMs_ = 0;
+    int runs_ = 0;
+};
+
+// Every box answered Yes (or OK) while a command runs.
+struct AnswerYes {
+    AnswerYes()
+    {
+        SetMessageBoxResponderForTesting([](const MessageBoxRequest& box) {
+            return box.buttons == MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
+        });
+    }
+    ~AnswerYes() { SetMessageBoxResponderForTesting(nullptr); }
+    AnswerYes(const AnswerYes&) = delete;
+    AnswerYes& operator=(const AnswerYes&) = delete;
+};
+
+CheckListBox* ListOfThe14th()
+{
+    return DayCell[static_cast<std::size_t>(MonthLayout::Of(Month).CellOfDay(14))].list;
+}
+
+// Delete Selected answered Yes, to the redrawn month: the task taken out, the task file
+// written, the ticks saved, the month drawn and painted. The task goes back untimed.
+void BM_DeleteCommandToRedrawnMonth(benchmark::State& state)
+{
+    UseCalendarOf(static_cast<int>(state.range(0)));
+    const AnswerYes yes;
+    CommandClock clock;
+    for (auto _ : state) {
+        const std::int32_t id = ListOfThe14th()->TaskId(0);
+        const TaskRecord record = FindTask(id)->record;
+        clock.Start();
+        DeleteTask(*form, id);
+        QApplication::processEvents();
+        form->repaint();
+        clock.Stop(state);
+        AppendTask(record)->record.id = record.id;
+        clock.TimeAWrite();
+    }
+    clock.Report(state, true);
+}
+
+// Save in the Modify dialog with a new name, to the redrawn month: the task changed, the task
+// file written, the month drawn and painted. The task occurs once, so no question comes first.
+void BM_ModifyToRedrawnMonth(benchmark::State& state)
+{
+    UseCalendarOf(static_cast<int>(state.range(0)));
+    std::int32_t id = 0;
+    for (const DayCellControls& cell : DayCell)
+        for (int row = 0; row < cell.list->Count() && id == 0; ++row)
+            if (!IsRecurring(cell.list->Item(row).task->record))
+                id = cell.list->TaskId(row);
+    if (id == 0) {
+        state.SkipWithError("no task of the month occurs once");
+        return;
+    }
+    const AnswerYes yes;
+    CommandClock clock;
+    bool renamed = false;
+    for (auto _ : state) {
+        renamed = !renamed;
+        std::function<void()> save = [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) { // not on screen yet
+                QTimer::singleShot(0, save);
+                return;
+            }
+            dialog->findChild<QLineEdit*>(QStringLiteral("TaskName"))
+                ->setText(renamed ? QStringLiteral("Renamed") : QStringLiteral("Named again"));
+            clock.Start();
+            dialog->findChild<QPushButton*>(QStringLiteral("SaveBT"))->click();
+        };
+        QTimer::singleShot(0, save);
+        ModifyTask(*form, id);
+        QApplication::processEvents();
+        form->repaint();
+        clock.Stop(state);
+        // A third name, so that the write timed apart and the next Save each change the file.
+        FindTask(id)->record.SetName("Named apart");
+        clock.TimeAWrite();
+    }
+    clock.Report(state, true);
+}
+
+// A priority move in the day window of the 14th (its first task to the second place), then
+// Close Day to the redrawn month. The move writes no file; the next save does (see
+// BM_WriteTaskFile). Opening the window and selecting the task are untimed.
+void BM_PriorityMoveToRedrawnMonth(benchmark::State& state)
+{
+    UseCalendarOf(static_cast<int>(state.range(0)));
+    SelectedCell = MonthLayout::Of(Month).CellOfDay(14);
+    const AnswerYes yes;
+    CommandClock clock;
+    for (auto _ : state) {
+        {
+            TDayForm day(*form);
+            day.SetDay(DayOf(Month) + 13);
+            day.show();
+            QApplication::processEvents();
+            day.findChild<CheckListBox*>(QStringLiteral("DayListBox"))->SelectRow(0);
+            QApplication::processEvents();
+            clock.Start();
+            day.PriorityCBChange(1);
+            QApplication::processEvents();
+            day.CloseBTClick();
+        }
+        form->RedrawKeepingTicks();
+        QApplication::processEvents();
+        form->repaint();
+        clock.Stop(state);
+    }
+    clock.Report(state, false);
+    state.counters["day_items"] = ListOfThe14th()->Count();
+}
+
+BENCHMARK(BM_DeleteCommandToRedrawnMonth)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModifyToRedrawnMonth)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PriorityMoveToRedrawnMonth)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_EvaluateMonth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowMonth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
