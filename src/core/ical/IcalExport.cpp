@@ -80,9 +80,17 @@ namespace {
             AppendDateList(line, rule.excluded);
             emit();
         }
+        const std::string name = Cp1252ToUtf8(task.Name());
         line = "SUMMARY:";
-        AppendEscapedText(line, Cp1252ToUtf8(task.Name()));
+        AppendEscapedText(line, name);
         emit();
+        // Readers drop the spaces that end a value; ours come back from our own copy.
+        if (name.ends_with(' ')) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+            line = "X-TALLOWIN-NAME;ENCODING=BASE64;VALUE=BINARY:"
+                + Base64Encode({ bytes, name.size() });
+            emit();
+        }
         if (!memoText.empty()) {
             line = "DESCRIPTION:";
             AppendEscapedText(line, memoText);

@@ -448,6 +448,22 @@ namespace {
         return days;
     }
 
+    // SUMMARY, or our own copy of the name when SUMMARY is what readers make of it: the copy
+    // without the spaces at its end.
+    std::string Summary(icalcomponent* c)
+    {
+        std::string summary = Text(icalcomponent_get_summary(c));
+        const std::vector<icalproperty*> copies = XProperties(c, "X-TALLOWIN-NAME");
+        if (copies.size() != 1)
+            return summary;
+        const auto name = Base64Decode(Text(icalproperty_get_value_as_string(copies[0])));
+        if (!name)
+            return summary;
+        std::string exact(name->begin(), name->end());
+        const std::size_t end = exact.find_last_not_of(' ');
+        return end != std::string::npos && exact.substr(0, end + 1) == summary ? exact : summary;
+    }
+
     std::optional<std::vector<unsigned char>> RtfCopy(icalcomponent* c)
     {
         const std::vector<icalproperty*> copies = XProperties(c, "X-TALLOWIN-RTF");
@@ -557,11 +573,14 @@ ImportPlan ReadIcs(std::string_view text, const cTask* list)
             const icalcomponent_kind kind = icalcomponent_isa(c);
             if (kind == ICAL_VTIMEZONE_COMPONENT)
                 continue;
-            const std::string summary = Text(icalcomponent_get_summary(c));
+            const std::string summary = Summary(c);
             if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT) {
+                // libical names no component it does not know.
+                const std::string name = Text(icalcomponent_kind_to_string(kind));
                 plan.refused.push_back({ summary,
-                    std::string("it is a ") + icalcomponent_kind_to_string(kind)
-                        + ", not an event or a to-do" });
+                    name.empty() || kind == ICAL_X_COMPONENT
+                        ? std::string("it is not an event or a to-do")
+                        : "it is a " + name + ", not an event or a to-do" });
                 continue;
             }
             Mapping mapped = MapComponent(c);
