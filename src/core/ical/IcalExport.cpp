@@ -84,8 +84,8 @@ namespace {
         line = "SUMMARY:";
         AppendEscapedText(line, name);
         emit();
-        // Readers drop the spaces that end a value; ours come back from our own copy.
-        if (name.ends_with(' ')) {
+        // Readers drop the spaces that begin or end a value; ours come back from our copy.
+        if (name.starts_with(' ') || name.ends_with(' ')) {
             const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
             line = "X-TALLOWIN-NAME;ENCODING=BASE64;VALUE=BINARY:"
                 + Base64Encode({ bytes, name.size() });

@@ -6,8 +6,8 @@
 // and three properties of our own, which other programs ignore: X-TALLOWIN-RULE the record's
 // rule fields (see RuleCopy), X-TALLOWIN-DONE the ticked days (DATE values) and X-TALLOWIN-RTF
 // the memo file's bytes in base64, so our import restores the task, its ticks and its memo
-// exactly; and for a name that ends with a space, which readers drop, X-TALLOWIN-NAME the name
-// in base64. Lines end with CR LF and are folded at 75 octets.
+// exactly; and for a name that begins or ends with spaces, which readers drop, X-TALLOWIN-NAME
+// the name in base64. Lines end with CR LF and are folded at 75 octets.
 #pragma once
 
 #include "core/store/Calenderclasses.h"

@@ -449,7 +449,7 @@ namespace {
     }
 
     // SUMMARY, or our own copy of the name when SUMMARY is what readers make of it: the copy
-    // without the spaces at its end.
+    // without the spaces at its ends.
     std::string Summary(icalcomponent* c)
     {
         std::string summary = Text(icalcomponent_get_summary(c));
@@ -460,8 +460,11 @@ namespace {
         if (!name)
             return summary;
         std::string exact(name->begin(), name->end());
-        const std::size_t end = exact.find_last_not_of(' ');
-        return end != std::string::npos && exact.substr(0, end + 1) == summary ? exact : summary;
+        const std::size_t first = exact.find_first_not_of(' ');
+        const std::size_t last = exact.find_last_not_of(' ');
+        return first != std::string::npos && exact.substr(first, last + 1 - first) == summary
+            ? exact
+            : summary;
     }
 
     std::optional<std::vector<unsigned char>> RtfCopy(icalcomponent* c)

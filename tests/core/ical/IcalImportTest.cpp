@@ -227,7 +227,7 @@ Fixture Tasks()
         MakeTask(108, "Fortnight", D(2025, 12, 17), NoEndDay, K::Weekly),
         MakeTask(109, "Last Friday", D(2025, 10, 31), end, K::OnThe, 0, 4, 6),
         MakeTask(110, "Starts off", D(2025, 12, 20), end, K::Daily, 0x12),
-        MakeTask(111, "Ends in spaces  ", D(2026, 5, 1), D(2027, 5, 1), K::Once),
+        MakeTask(111, " Spaces around  ", D(2026, 5, 1), D(2027, 5, 1), K::Once),
     };
     f.tasks[6].recurFlags = RecurFlag::OrLastDay;
     SetInterval(f.tasks[6], 3);
@@ -331,10 +331,11 @@ TEST(IcalImport, ShouldReadTheSameDaysFromTheStandardPropertiesAlone)
     EXPECT_EQ(ReasonFor(plan, "Never ever"), "it occurs on no day");
     ASSERT_EQ(plan.tasks.size(), f.tasks.size() - 1);
     for (const TaskRecord& original : f.tasks) {
-        // Readers drop the spaces a SUMMARY ends with; only our own copy keeps them.
+        // Readers drop the spaces around a SUMMARY; only our own copy keeps them.
         const std::string_view name = original.Name();
+        const std::size_t first = name.find_first_not_of(' ');
         const ical::ImportedTask* imported
-            = Named(plan, name.substr(0, name.find_last_not_of(' ') + 1));
+            = Named(plan, name.substr(first, name.find_last_not_of(' ') + 1 - first));
         if (original.id == 106)
             continue;
         SCOPED_TRACE(std::string(original.Name()));
