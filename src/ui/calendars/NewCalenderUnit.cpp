@@ -8,7 +8,6 @@
 #include "ui/tasks/DialogParts.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,13 +135,6 @@ void TNewCalForm::done(int result)
     if (!namesWritten_)
         WriteNames();
     QDialog::done(result);
-}
-
-void TNewCalForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace tallowin

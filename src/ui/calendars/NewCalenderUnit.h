@@ -30,8 +30,6 @@ public:
 protected:
     // Every way of closing ends here: the list is written back to the names file.
     void done(int result) override;
-    // Escape does nothing: the dialog has no cancel button.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createControls();

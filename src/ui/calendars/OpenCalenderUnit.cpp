@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QCollator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -100,13 +99,6 @@ void TOpenCalForm::OKBTClick()
 void TOpenCalForm::CancelBTClick()
 {
     reject();
-}
-
-void TOpenCalForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace tallowin

@@ -28,10 +28,6 @@ public:
     void OKBTClick();
     void CancelBTClick();
 
-protected:
-    // Escape does nothing: the dialog has no cancel button.
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void createControls();
 

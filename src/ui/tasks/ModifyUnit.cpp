@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -197,13 +196,6 @@ void TModifyForm::SaveBTClick()
 void TModifyForm::CancelBTClick()
 {
     reject();
-}
-
-void TModifyForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace tallowin

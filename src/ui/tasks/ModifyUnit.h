@@ -45,8 +45,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Escape does not close the dialog: it has no cancel button.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createDateRow();

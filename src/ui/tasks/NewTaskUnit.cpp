@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -218,13 +217,6 @@ void TNewTaskForm::SaveTaskFile()
 void TNewTaskForm::CancelBTClick()
 {
     reject();
-}
-
-void TNewTaskForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TNewTaskForm::SetClockForTesting(std::function<std::int64_t()> clock)

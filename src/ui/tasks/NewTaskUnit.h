@@ -47,10 +47,6 @@ public:
     // the system clock.
     static void SetClockForTesting(std::function<std::int64_t()> clock);
 
-protected:
-    // Escape does not close the dialog: only Cancel and the title bar's close button do.
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void FormCreate();
     void createNameRow();

@@ -28,8 +28,9 @@ namespace {
                 QStringLiteral("Set as default Calendar"));
             EXPECT_TRUE(In<QPushButton>(dialog, "OKBT")->isDefault());
             EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-            EXPECT_TRUE(dialog.isVisible()) << "Escape does nothing";
+            QTest::keyClick(In<QLineEdit>(dialog, "NameEB"), Qt::Key_Escape);
+            EXPECT_FALSE(dialog.isVisible()) << "Escape cancels";
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
         });
     }
 

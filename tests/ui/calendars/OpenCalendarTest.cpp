@@ -38,13 +38,13 @@ namespace {
             EXPECT_FALSE(ok->isEnabled());
             QTest::keyClick(&dialog, Qt::Key_Return);
             EXPECT_TRUE(dialog.isVisible()) << "Enter does nothing before a selection";
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-            EXPECT_TRUE(dialog.isVisible()) << "Escape does nothing";
             auto* list = In<QListWidget>(dialog, "ListBox1");
             list->setFocus();
             QTest::keyClick(list, Qt::Key_Down);
             EXPECT_TRUE(ok->isEnabled()) << "an arrow key selects";
-            In<QPushButton>(dialog, "CancelBT")->click();
+            QTest::keyClick(list, Qt::Key_Escape);
+            EXPECT_FALSE(dialog.isVisible()) << "Escape cancels";
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
         });
         RunCommand<TOpenCalForm>("OpenCalender1", [&](TOpenCalForm& dialog) {
             EXPECT_FALSE(In<QPushButton>(dialog, "OKBT")->isEnabled()) << "anew each time";

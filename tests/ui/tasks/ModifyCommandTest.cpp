@@ -195,20 +195,28 @@ namespace {
         EXPECT_EQ(saved[1].Name(), "Second task");
     }
 
+    // Escape is Cancel.
     TEST_F(ModifyCommandTest, ShouldWriteNothingButRedrawAfterCancelWithTheTaskAsItWas)
     {
         OpenJanuary2008({ OnceTask });
         const auto taskFile = Bytes("Default-tasks.tsk");
         SetWriteFailureAfterForTesting(0); // any write would fail and be told
         BoxRecorder boxes;
-        ModifyOn(15, 0, [](TModifyForm& dialog) {
-            Rename(dialog, QStringLiteral("Not kept"));
-            Press(dialog, "CancelBT");
-        });
+        for (const bool escape : { false, true }) {
+            ModifyOn(15, 0, [escape](TModifyForm& dialog) {
+                Rename(dialog, QStringLiteral("Not kept"));
+                if (escape) {
+                    QTest::keyClick(FindControl<QLineEdit>(&dialog, "TaskName"), Qt::Key_Escape);
+                    EXPECT_FALSE(dialog.isVisible());
+                } else {
+                    Press(dialog, "CancelBT");
+                }
+            });
+            EXPECT_EQ(Bytes("Default-tasks.tsk"), taskFile);
+            EXPECT_EQ(SelectedItemIndex(CellOf(15)), -1) << "redrawn";
+        }
         SetWriteFailureAfterForTesting(std::nullopt);
         EXPECT_TRUE(boxes.boxes.empty());
-        EXPECT_EQ(Bytes("Default-tasks.tsk"), taskFile);
-        EXPECT_EQ(SelectedItemIndex(CellOf(15)), -1) << "redrawn";
     }
 
     TEST_F(ModifyCommandTest, ShouldShowATaskWithNoEndCheckedAndKeepItOpenOnSave)

@@ -666,16 +666,21 @@ namespace {
         EXPECT_FALSE(dialog->isVisible());
     }
 
-    TEST_F(NewTaskFormTest, ShouldCloseWithoutWritingOnCancelOrTheCloseBoxButNotOnEscape)
+    TEST_F(NewTaskFormTest, ShouldCloseWithoutWritingOnCancelEscapeOrTheCloseBox)
     {
         Open();
         EnterName(QStringLiteral("Never saved"));
-        QTest::keyClick(dialog.get(), Qt::Key_Escape);
         QTest::keyClick(Find<QLineEdit>("TaskName"), Qt::Key_Return);
-        EXPECT_TRUE(dialog->isVisible()) << "neither Escape nor Enter closes the dialog";
+        EXPECT_TRUE(dialog->isVisible()) << "Enter does not close the dialog";
 
         QTest::mouseClick(Find<QPushButton>("CancelBT"), Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+
+        Open();
+        EnterName(QStringLiteral("Never saved by Escape"));
+        QTest::keyClick(Find<QLineEdit>("TaskName"), Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible()) << "Escape cancels";
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
 
         Open();
