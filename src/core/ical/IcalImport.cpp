@@ -646,6 +646,10 @@ ImportDone ApplyImport(ImportPlan& plan, const MemoFiles& memoFiles, std::int32_
         plan.tasks[textOf[k]].rtf = std::move(rtfs[k]);
 
     std::map<DayNumber, std::vector<CheckMarkRecord>> ticks; // by the month's first day
+    // New nodes go after the last: from there finding the tail takes no walk through the list.
+    cTask* tail = TaskList;
+    while (tail && tail->next)
+        tail = tail->next;
     for (ImportedTask& task : plan.tasks) {
         const std::int32_t id = task.record.id;
         if (task.rtf) {
@@ -665,7 +669,11 @@ ImportDone ApplyImport(ImportPlan& plan, const MemoFiles& memoFiles, std::int32_
             byId[id]->record = task.record;
             ++done.updated;
         } else {
-            byId[id] = AppendTask(task.record);
+            tail = new cTask(task.record, tail);
+            tail->record.id = id;
+            if (!TaskList)
+                TaskList = tail;
+            byId[id] = tail;
             ++done.added;
         }
         for (const DayNumber day : task.ticks) {
