@@ -1,4 +1,5 @@
-// tallowin-memo: prints one memo file as plain text, Qt's HTML or our RTF. tallowin-cli runs it
+// tallowin-memo: prints one memo file as plain text, Qt's HTML or our RTF ("memo": the RTF to
+// store as a memo, refused when the program could not read it back). tallowin-cli runs it
 // for its memo commands, so that the agenda commands never load the GUI libraries.
 #include "platform/rtf/RtfFile.h"
 #include "platform/rtf/RtfWriter.h"
@@ -14,8 +15,8 @@ int main(int argc, char** argv)
 {
     if (argc != 3
         || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "html") != 0
-            && std::strcmp(argv[1], "rtf") != 0)) {
-        std::fprintf(stderr, "tallowin-memo: usage: tallowin-memo text|html|rtf FILE\n");
+            && std::strcmp(argv[1], "rtf") != 0 && std::strcmp(argv[1], "memo") != 0)) {
+        std::fprintf(stderr, "tallowin-memo: usage: tallowin-memo text|html|rtf|memo FILE\n");
         return 2;
     }
     // The only text on stderr is our own one-line message; Qt's notes about the session are
@@ -43,8 +44,15 @@ int main(int argc, char** argv)
         out = document.toPlainText().remove(QChar::ObjectReplacementCharacter).toUtf8() + '\n';
     else if (format == "html")
         out = document.toHtml().toUtf8() + '\n';
-    else
+    else // rtf, or memo: the RTF to store
         out = tallowin::WriteRtf(document);
+    // What becomes a memo must be one the program can read back.
+    if (format == "memo")
+        if (const tallowin::RtfSaveResult refused = tallowin::CheckMemoRtf(out); !refused) {
+            std::fprintf(stderr, "tallowin-cli: %s %s\n", refused.message.toUtf8().constData(),
+                refused.detail.toUtf8().constData());
+            return 2;
+        }
     // The output is whole or the failure is told: a full disk or a closed pipe is no success.
     const bool written
         = std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout)

@@ -160,7 +160,7 @@ namespace {
             ::dup2(err[1], STDERR_FILENO);
             ::close(out[0]);
             ::close(err[0]);
-            const char* argv[] = { tool.c_str(), "rtf", file.c_str(), nullptr };
+            const char* argv[] = { tool.c_str(), "memo", file.c_str(), nullptr };
             ::execv(tool.c_str(), const_cast<char**>(argv));
             ::_exit(127);
         }

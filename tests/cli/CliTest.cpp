@@ -663,12 +663,25 @@ TEST_F(CliWrites, BadValuesAreToldInOneLineAndNothingIsWritten)
     WriteTasks("Default",
         { MakeTask(7, "Weekly review", D(2026, 9, 1), D(2026, 12, 31), OccurrenceKind::Weekly),
             MakeTask(8, "Dentist visit", D(2026, 9, 8), D(2026, 9, 8), OccurrenceKind::Once) });
+    // Plain text whose rich text would be larger than a memo may be: 7 MB of Chinese is
+    // 18.5 MB as RTF, which the program could not read back.
+    {
+        std::string line;
+        for (int i = 0; i < 100; ++i)
+            line += "\xE4\xB8\xAD";
+        std::ofstream large(output / "large.txt", std::ios::binary);
+        for (int i = 0; i < 24000; ++i)
+            large << line << '\n';
+    }
+    const std::string largeMemo = " --memo-file '" + (output / "large.txt").string() + "'";
     const auto before = DataFiles();
     struct Case {
         std::string arguments;
         std::string told;
     };
     const Case cases[] = {
+        { "add --name 'Valid name'" + largeMemo, "The memo is too large to be saved" },
+        { "modify 7" + largeMemo, "The memo is too large to be saved" },
         { "add", "add needs --name" },
         { "add --name Four", "at least 5 characters" },
         { "add --name 'Thirty three characters are many!'", "at most 32 characters" },

@@ -47,6 +47,19 @@ RtfReadResult LoadRtfFile(
 RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument& document)
 {
     const QByteArray bytes = WriteRtf(document);
+    if (RtfSaveResult refused = CheckMemoRtf(bytes); !refused)
+        return refused;
+    const FileResult written = WriteFileWhole(path,
+        std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())));
+    if (written)
+        return {};
+    return { false, QStringLiteral("Cannot create file %1").arg(PathText(path)),
+        QString::fromLocal8Bit(written.reason) };
+}
+
+RtfSaveResult CheckMemoRtf(const QByteArray& bytes)
+{
     // A memo is never written larger than it can be read back: the old file stays as it was.
     if (bytes.size() > RtfInputLimit())
         return { false, QStringLiteral("The memo is too large to be saved."),
@@ -61,13 +74,7 @@ RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument
         !parsed.model)
         return { false, QStringLiteral("The memo cannot be saved."),
             QStringLiteral("It could not be read back: %1.").arg(parsed.error) };
-    const FileResult written = WriteFileWhole(path,
-        std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size())));
-    if (written)
-        return {};
-    return { false, QStringLiteral("Cannot create file %1").arg(PathText(path)),
-        QString::fromLocal8Bit(written.reason) };
+    return {};
 }
 
 } // namespace tallowin

@@ -31,5 +31,8 @@ RtfReadResult LoadRtfFile(
 // A memo whose RTF is larger than MaxRtfInputBytes, which could not be loaded again, is
 // refused before anything is written.
 RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument& document);
+// Whether RTF bytes may be stored as a memo: not when they are larger than a memo may be, or
+// when the reader would not take them back. Nothing is written.
+RtfSaveResult CheckMemoRtf(const QByteArray& bytes);
 
 } // namespace tallowin
