@@ -11,6 +11,7 @@
 #include "ui/tasks/TaskCommands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +24,31 @@
 
 namespace tallowin {
 
+namespace {
+    // A batch of memo matches on its way from the search's thread to the window's; Qt drops
+    // those still on their way when the window goes.
+    class BatchEvent final : public QEvent {
+    public:
+        explicit BatchEvent(MemoSearch::Batch found)
+            : QEvent(Kind())
+            , batch(std::move(found))
+        {
+        }
+        static QEvent::Type Kind()
+        {
+            static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+            return kind;
+        }
+        MemoSearch::Batch batch;
+    };
+} // namespace
+
+void FindWindow::customEvent(QEvent* event)
+{
+    if (event->type() == BatchEvent::Kind())
+        MemoBatchArrived(static_cast<BatchEvent*>(event)->batch);
+}
+
 FindWindow::FindWindow(OpenCalendar& calendar, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , calendar_(calendar)
@@ -34,9 +60,7 @@ FindWindow::FindWindow(OpenCalendar& calendar, QWidget* parent)
     resize(800, 440);
     // Batches come on the search's thread; the window takes them on its own, in order.
     memoSearch_ = std::make_unique<MemoSearch>([this](MemoSearch::Batch batch) {
-        QMetaObject::invokeMethod(
-            this, [this, batch = std::move(batch)] { MemoBatchArrived(batch); },
-            Qt::QueuedConnection);
+        QCoreApplication::postEvent(this, new BatchEvent(std::move(batch)));
     });
     TasksChanged();
 }

@@ -37,6 +37,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The memo search's batches, handed over on the window's thread.
+    void customEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
