@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QTextDocument>
 #include <QWidget>
 #include <algorithm>
@@ -20,7 +22,7 @@ namespace tallowin {
 
 namespace {
     std::optional<QString> printerForTesting;
-    std::function<QString(QWidget*)> pdfChooserForTesting;
+    std::function<QString(QWidget*, const QString&)> pdfChooserForTesting;
 
     const QString PrintCaption = QStringLiteral("Print");
 
@@ -34,13 +36,13 @@ namespace {
         return QPrinterInfo::defaultPrinterName();
     }
 
-    QString ChoosePdfPath(QWidget* owner)
+    QString ChoosePdfPath(QWidget* owner, const QString& pdfName)
     {
+        const QString proposed = ProposedPdfPath(pdfName);
         if (pdfChooserForTesting)
-            return pdfChooserForTesting(owner);
-        return QFileDialog::getSaveFileName(owner, QStringLiteral("Save as PDF"),
-            QDir::home().filePath(QStringLiteral("Tallowin.pdf")),
-            QStringLiteral("PDF files (*.pdf)"));
+            return pdfChooserForTesting(owner, proposed);
+        return QFileDialog::getSaveFileName(
+            owner, QStringLiteral("Save as PDF"), proposed, QStringLiteral("PDF files (*.pdf)"));
     }
 
     void ReportFailure(QWidget* owner, const QString& text)
@@ -64,9 +66,10 @@ namespace {
         return bytes;
     }
 
-    void SaveAsPdf(QWidget* owner, const PagePainter& paint, const QString& title)
+    void SaveAsPdf(
+        QWidget* owner, const PagePainter& paint, const QString& title, const QString& pdfName)
     {
-        const QString path = ChoosePdfPath(owner);
+        const QString path = ChoosePdfPath(owner, pdfName);
         if (path.isEmpty())
             return;
         const QByteArray pdf = PaintedPdf(paint, title);
@@ -79,7 +82,8 @@ namespace {
                     .arg(QString::fromStdString(saved.error)));
     }
 
-    void PrintWith(QWidget* owner, const PagePainter& paint, const QString& title)
+    void PrintWith(
+        QWidget* owner, const PagePainter& paint, const QString& title, const QString& pdfName)
     {
         const QString printerName = DefaultPrinterName();
         if (printerName.isEmpty()) {
@@ -87,7 +91,7 @@ namespace {
                 QStringLiteral("No printer is installed.\n\nSave the page as a PDF file instead?"),
                 PrintCaption, MessageIcon::Information, MessageButtons::YesNo);
             if (answer == MessageResult::Yes)
-                SaveAsPdf(owner, paint, title);
+                SaveAsPdf(owner, paint, title, pdfName);
             return;
         }
         QPrinter printer(QPrinter::HighResolution);
@@ -122,14 +126,16 @@ QByteArray WidgetToPdf(QWidget& widget, const QString& title)
         [&widget](QPagedPaintDevice& device) { return PrintWidget(widget, device); }, title);
 }
 
-void PrintOnDefaultPrinter(QWidget* owner, QWidget& widget, const QString& title)
+void PrintOnDefaultPrinter(
+    QWidget* owner, QWidget& widget, const QString& title, const QString& pdfName)
 {
     PrintWith(
-        owner, [&widget](QPagedPaintDevice& device) { return PrintWidget(widget, device); }, title);
+        owner, [&widget](QPagedPaintDevice& device) { return PrintWidget(widget, device); }, title,
+        pdfName);
 }
 
 void PrintDocumentOnDefaultPrinter(
-    QWidget* owner, const QTextDocument& document, const QString& title)
+    QWidget* owner, const QTextDocument& document, const QString& title, const QString& pdfName)
 {
     PrintWith(
         owner,
@@ -137,7 +143,22 @@ void PrintDocumentOnDefaultPrinter(
             document.print(&device);
             return true;
         },
-        title);
+        title, pdfName);
+}
+
+QString ProposedPdfPath(const QString& name)
+{
+    QString file = name;
+    for (QChar& c : file)
+        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    file = file.simplified();
+    if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String(".."))
+        file = QStringLiteral("Tallowin");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QDir folder(
+        !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    return folder.filePath(file + QStringLiteral(".pdf"));
 }
 
 void SetDefaultPrinterForTesting(std::optional<QString> printerName)
@@ -145,7 +166,7 @@ void SetDefaultPrinterForTesting(std::optional<QString> printerName)
     printerForTesting = std::move(printerName);
 }
 
-void SetPdfPathChooserForTesting(std::function<QString(QWidget*)> chooser)
+void SetPdfPathChooserForTesting(std::function<QString(QWidget*, const QString&)> chooser)
 {
     pdfChooserForTesting = std::move(chooser);
 }

@@ -23,17 +23,25 @@ bool PrintWidget(QWidget& widget, QPaintDevice& device);
 QByteArray WidgetToPdf(QWidget& widget, const QString& title);
 
 // Prints `widget` on the default printer. Where there is none, tells the user so and offers to
-// save a PDF file instead; every failure is reported in a box owned by `owner`.
-void PrintOnDefaultPrinter(QWidget* owner, QWidget& widget, const QString& title);
+// save a PDF file instead, proposing `pdfName` (what is printed, without ".pdf") in the user's
+// documents folder; every failure is reported in a box owned by `owner`.
+void PrintOnDefaultPrinter(
+    QWidget* owner, QWidget& widget, const QString& title, const QString& pdfName);
 
 // Prints the rich text of `document`, page after page, as one job titled `title`; without a
 // printer, as PrintOnDefaultPrinter.
 void PrintDocumentOnDefaultPrinter(
-    QWidget* owner, const QTextDocument& document, const QString& title);
+    QWidget* owner, const QTextDocument& document, const QString& title, const QString& pdfName);
+
+// The PDF file proposed for `name`: "<name>.pdf" in the user's documents folder (the home
+// folder where there is none), with "/" and control characters, which a file name cannot hold
+// or should not, as spaces.
+QString ProposedPdfPath(const QString& name);
 
 // Test seams. The printer's name stands for the default printer ("" for none installed);
-// the chooser stands for the save dialog and returns the PDF's path, or "" for cancel.
+// the chooser stands for the save dialog: it is given the proposed path and returns the PDF's
+// path, or "" for cancel.
 void SetDefaultPrinterForTesting(std::optional<QString> printerName);
-void SetPdfPathChooserForTesting(std::function<QString(QWidget*)> chooser);
+void SetPdfPathChooserForTesting(std::function<QString(QWidget*, const QString&)> chooser);
 
 } // namespace tallowin

@@ -5,9 +5,12 @@
 #include "ui/support/MainFormFixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace tallowin::testing {
 namespace {
@@ -18,7 +21,10 @@ namespace {
         {
             MainFormTest::SetUp();
             SetDefaultPrinterForTesting(QString());
-            SetPdfPathChooserForTesting([this](QWidget*) { return pdfPath; });
+            SetPdfPathChooserForTesting([this](QWidget*, const QString& path) {
+                proposed = path;
+                return pdfPath;
+            });
             WriteTaskFile({ EveryDayTask("Piano lesson", 1187654321) });
             OpenForm();
             ShowMonthOf(2008, 3);
@@ -45,6 +51,7 @@ namespace {
         }
 
         QString pdfPath;
+        QString proposed; // the path the save dialog was opened on
     };
 
     TEST_F(PrintTest, ShouldSaveTheMonthAsAOnePagePdfWhenNoPrinterIsInstalled)
@@ -63,6 +70,30 @@ namespace {
         const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
         EXPECT_TRUE(text.contains(QStringLiteral("March - 2008"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Piano lesson"))) << text.toStdString();
+    }
+
+    // The file proposed is named by what is printed, in the documents folder.
+    TEST_F(PrintTest, ShouldProposeAPdfNamedByTheMonthInTheDocumentsFolder)
+    {
+        Print(MessageResult::Yes, Folder() / "month.pdf");
+        const QString documents
+            = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        EXPECT_EQ(proposed,
+            QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath())
+                .filePath(QStringLiteral("Tallowin March 2008.pdf")));
+    }
+
+    TEST(ProposedPdfPath, HoldsNoSlashOrControlCharacterAndIsNeverEmpty)
+    {
+        struct Case {
+            QString name, file;
+        };
+        for (const Case& c : { Case { "Dentist 2026-12-16", "Dentist 2026-12-16.pdf" },
+                 Case { "Pay a/b\tnow 2026-01-31", "Pay a b now 2026-01-31.pdf" },
+                 Case { "../..", ".. ...pdf" }, Case { "", "Tallowin.pdf" },
+                 Case { "..", "Tallowin.pdf" } })
+            EXPECT_EQ(QFileInfo(ProposedPdfPath(c.name)).fileName(), c.file)
+                << c.name.toStdString();
     }
 
     TEST_F(PrintTest, ShouldWriteNothingWhenTheUserDeclinesThePdf)

@@ -1,6 +1,7 @@
 #include "ui/day/DayUnit.h"
 
 #include "core/store/Calenderclasses.h"
+#include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
 #include "platform/MessageBox.h"
 #include "platform/Printing.h"
@@ -213,6 +214,7 @@ void TDayForm::createLoadingBar()
 
 void TDayForm::SetDay(DayNumber day)
 {
+    day_ = day;
     Label1->setText(
         QLocale().toString(DayNumberToQDate(day), QStringLiteral("dddd, MMMM dd, yyyy")));
 }
@@ -484,7 +486,13 @@ void TDayForm::NewTask2Click()
 
 void TDayForm::Print1Click()
 {
-    PrintDocumentOnDefaultPrinter(this, *Memo1->document(), QStringLiteral("Tallowin Memo"));
+    // The PDF proposed is named by the task and the day: "Dentist 2026-12-16".
+    const std::optional<std::int32_t> id = MemoTaskId();
+    const cTask* task = id ? FindTask(*id) : nullptr;
+    const QString name = task ? QString::fromStdString(Cp1252ToUtf8(task->record.Name()))
+                              : QStringLiteral("Tallowin Memo");
+    PrintDocumentOnDefaultPrinter(this, *Memo1->document(), QStringLiteral("Tallowin Memo"),
+        name + QLatin1Char(' ') + DayNumberToQDate(day_).toString(Qt::ISODate));
 }
 
 void TDayForm::Print2Click()

@@ -108,6 +108,7 @@ private:
     QFrame* MemoLoading = nullptr; // "Loading memo…" with Cancel, over the memo
     MemoLoad* memoLoad_ = nullptr; // the background read in progress, a child of the window
     std::optional<std::int32_t> loadedTaskId_;
+    DayNumber day_ = 0; // the day shown
 };
 
 } // namespace tallowin

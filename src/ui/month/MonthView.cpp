@@ -383,7 +383,11 @@ void MonthView::CancelPendingSave()
 
 void MonthView::Print1Click(const QString& title)
 {
-    PrintOnDefaultPrinter(client_->window(), *client_, title);
+    const MonthLayout layout = MonthLayout::Of(DisplayedMonth);
+    PrintOnDefaultPrinter(client_->window(), *client_, title,
+        QStringLiteral("Tallowin %1 %2")
+            .arg(QLocale().standaloneMonthName(layout.month))
+            .arg(layout.year, 4, 10, QLatin1Char('0')));
 }
 
 } // namespace tallowin

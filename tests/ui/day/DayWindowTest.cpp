@@ -10,6 +10,7 @@
 #include "ui/tasks/NewTaskUnit.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -627,14 +628,19 @@ namespace {
         OpenWithABC();
         SetDefaultPrinterForTesting(QString());
         const auto pdf = Folder() / "memo.pdf";
-        SetPdfPathChooserForTesting(
-            [&pdf](QWidget*) { return QString::fromStdString(pdf.string()); });
+        QString proposed;
+        SetPdfPathChooserForTesting([&](QWidget*, const QString& path) {
+            proposed = path;
+            return QString::fromStdString(pdf.string());
+        });
         BoxRecorder boxes({ MessageResult::Yes });
         OnSelectedTask(15, 0, [](TDayForm& form) { In<QAction>(form, "Print2")->trigger(); });
         SetDefaultPrinterForTesting(std::nullopt);
         SetPdfPathChooserForTesting({});
         ASSERT_EQ(boxes.boxes.size(), 1U);
         EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("No printer is installed.")));
+        EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("Task A 2008-01-15.pdf"))
+            << "named by the task and the day";
         const QString bytes = QString::fromLatin1(QByteArray::fromStdString(Text(ReadBytes(pdf))));
         EXPECT_TRUE(bytes.startsWith(QStringLiteral("%PDF-")));
         EXPECT_EQ(bytes.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 1);
