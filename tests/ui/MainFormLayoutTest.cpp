@@ -151,7 +151,8 @@ namespace {
                 { "ExportIcal1", "&Export to iCalendar..." },
                 { "ImportIcal1", "&Import from iCalendar..." }, { "N7", "-" },
                 { "Print1", "&Print" }, { "N3", "-" }, { "Exit1", "E&xit" } });
-        ExpectMenu(Find<QMenu>("Edit1"), { { "Find1", "&Find..." } });
+        ExpectMenu(Find<QMenu>("Edit1"),
+            { { "Undo1", "&Undo" }, { "Redo1", "&Redo" }, { "N8", "-" }, { "Find1", "&Find..." } });
         ExpectMenu(Find<QMenu>("Help1"),
             { { "Help2", "&Tallowin Help" }, { "N5", "-" },
                 { "CheckforUpdate1", "&Check for Update" }, { "N6", "-" },

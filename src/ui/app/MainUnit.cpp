@@ -115,6 +115,24 @@ void TMainForm::createMenus()
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
+    // Undo and Redo name the action they take back or do again: "Undo Delete 'Dentist'".
+    QAction* undo = AddMenuItem(edit, "Undo1", QStringLiteral("&Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    connect(undo, &QAction::triggered, this, [this] { history_.Undo(*this); });
+    QAction* redo = AddMenuItem(edit, "Redo1", QStringLiteral("&Redo"));
+    redo->setShortcuts(
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) });
+    connect(redo, &QAction::triggered, this, [this] { history_.Redo(*this); });
+    history_.SetOnChange([this, undo, redo] {
+        undo->setEnabled(history_.CanUndo());
+        undo->setText(history_.CanUndo() ? QStringLiteral("&Undo ") + history_.UndoName()
+                                         : QStringLiteral("&Undo"));
+        redo->setEnabled(history_.CanRedo());
+        redo->setText(history_.CanRedo() ? QStringLiteral("&Redo ") + history_.RedoName()
+                                         : QStringLiteral("&Redo"));
+    });
+    history_.Clear();
+    AddMenuItem(edit, "N8", QStringLiteral("-"));
     QAction* find = AddMenuItem(edit, "Find1", QStringLiteral("&Find..."));
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, &TMainForm::Find1Click);
@@ -221,6 +239,7 @@ bool TMainForm::SaveCalendar()
 
 void TMainForm::SwitchCalendar()
 {
+    history_.Clear(); // what was done belongs to the calendar that was open
     LoadCalendar();
     ShowMonth(DisplayedMonth);
 }

@@ -6,6 +6,7 @@
 #include "core/calendars/NamesFile.h"
 #include "core/store/Dates.h"
 #include "ui/month/OpenCalendar.h"
+#include "ui/month/UndoHistory.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -55,6 +56,7 @@ public:
     void SwitchCalendar() override;
     void ForgetTicks(const std::string& calendar) override;
     NameList& CalendarNames() override { return calendarNames_; }
+    UndoHistory& History() override { return history_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -101,6 +103,7 @@ private:
     QAction* SkipThisDay1 = nullptr;
     FindWindow* find_ = nullptr; // a child window, made by Find1Click
     NameList calendarNames_;
+    UndoHistory history_;
     std::unique_ptr<WorkspaceLock> workspaceLock_;
     std::unique_ptr<QuitSignals> quitSignals_;
     bool workspaceRefused_ = false;

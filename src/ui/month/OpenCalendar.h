@@ -14,6 +14,8 @@ class QWidget;
 
 namespace tallowin {
 
+class UndoHistory;
+
 class OpenCalendar {
 public:
     // The window that owns the command's dialogs and message boxes.
@@ -46,6 +48,8 @@ public:
     virtual void ForgetTicks(const std::string& calendar) = 0;
     // The calendar names while a calendar command works with them, loaded afresh by each.
     virtual NameList& CalendarNames() = 0;
+    // What was done on the open calendar, for Undo and Redo.
+    virtual UndoHistory& History() = 0;
 
 protected:
     ~OpenCalendar() = default;

@@ -8,6 +8,7 @@
 #include "ui/support/BoxRecorder.h"
 #include "ui/support/CellCommandFixture.h"
 
+#include <QAction>
 #include <sys/stat.h>
 
 namespace tallowin::testing {
@@ -113,6 +114,71 @@ namespace {
         EXPECT_TRUE(List(CellOf(3))->IsChecked(0)) << "the tick survives the redraw";
         EXPECT_EQ(ReadCheckMarks(DataFile("Default-CK01012008.cks")),
             (std::vector<CheckMarkRecord> { { CellOf(3), DailyId } }));
+    }
+
+    // Edit > Undo puts a deleted task back in its place with its id and its memo as they were;
+    // Redo deletes it again; many steps go back in order.
+    TEST_F(TaskDeletionTest, ShouldUndoAndRedoDeletionsWithTheFilesAsTheyWere)
+    {
+        OpenJanuary2008({ OnceTask, WeeklyTask, DailyTask });
+        const std::vector<unsigned char> memo { '{', '\\', 'r', 't', 'f', '1', ' ', 'y', '}' };
+        WriteBytes(DataFile("Default-102"), memo);
+        const auto original = Bytes("Default-tasks.tsk");
+        auto* undo = Find<QAction>("Undo1");
+        auto* redo = Find<QAction>("Redo1");
+        EXPECT_FALSE(undo->isEnabled());
+        BoxRecorder boxes({ MessageResult::Yes, MessageResult::Yes, MessageResult::Yes });
+
+        DeleteOn(15, WeeklyId);
+        const auto withoutWeekly = Bytes("Default-tasks.tsk");
+        DeleteOn(15, OnceId);
+        EXPECT_EQ(IdsInTaskFile(), (std::vector<std::int32_t> { DailyId }));
+        EXPECT_EQ(undo->text(), "&Undo Delete 'Alpha once'");
+        EXPECT_FALSE(redo->isEnabled());
+
+        undo->trigger();
+        EXPECT_EQ(Bytes("Default-tasks.tsk"), withoutWeekly);
+        EXPECT_EQ(undo->text(), "&Undo Delete 'Weekly yoga'");
+        EXPECT_EQ(redo->text(), "&Redo Delete 'Alpha once'");
+        undo->trigger();
+        EXPECT_EQ(Bytes("Default-tasks.tsk"), original) << "back in its place in the order";
+        EXPECT_EQ(ReadBytes(DataFile("Default-102")), memo) << "the memo as it was";
+        EXPECT_FALSE(undo->isEnabled());
+        EXPECT_EQ(
+            DaysListing(QStringLiteral("Weekly yoga")), (std::vector<int> { 1, 8, 15, 22, 29 }))
+            << "shown again";
+
+        redo->trigger();
+        EXPECT_EQ(Bytes("Default-tasks.tsk"), withoutWeekly);
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Default-102")));
+        EXPECT_TRUE(DaysListing(QStringLiteral("Weekly yoga")).empty());
+        EXPECT_EQ(redo->text(), "&Redo Delete 'Alpha once'");
+        EXPECT_EQ(boxes.boxes.size(), 2U) << "only the two questions of the deletions";
+    }
+
+    // An undo whose write fails says so and leaves the history, the list and the files as
+    // they were; the next try can succeed.
+    TEST_F(TaskDeletionTest, ShouldKeepTheHistoryWhenAnUndoCannotBeWritten)
+    {
+        OpenJanuary2008({ OnceTask, WeeklyTask });
+        BoxRecorder boxes({ MessageResult::Yes });
+        DeleteOn(15, OnceId);
+        const auto deleted = Bytes("Default-tasks.tsk");
+        auto* undo = Find<QAction>("Undo1");
+
+        SetWriteFailureAfterForTesting(0);
+        undo->trigger();
+        SetWriteFailureAfterForTesting(std::nullopt);
+        EXPECT_EQ(boxes.boxes.size(), 2U) << "the failure is told";
+        EXPECT_EQ(Bytes("Default-tasks.tsk"), deleted);
+        EXPECT_FALSE(FindTask(OnceId)) << "not back in memory either";
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Default-101")));
+        EXPECT_TRUE(undo->isEnabled());
+        EXPECT_FALSE(Find<QAction>("Redo1")->isEnabled());
+
+        undo->trigger();
+        EXPECT_EQ(IdsInTaskFile(), (std::vector<std::int32_t> { OnceId, WeeklyId }));
+        EXPECT_TRUE(std::filesystem::exists(DataFile("Default-101")));
     }
 
     // A memo left behind would become the memo of a later task given the same number.
