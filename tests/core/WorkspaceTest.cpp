@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tallowin;
 
@@ -95,4 +96,32 @@ TEST(Ansi, TextTheCodePageCannotHoldIsRefused)
         { "\xE4\xB8\xAD", /* CJK */ "\xF0\x9F\x98\x80", /* emoji */ "\xC0\x80", /* overlong NUL */
             "\xC3", /* cut short */ "\xFF" })
         EXPECT_FALSE(Utf8ToCp1252(text)) << text;
+}
+
+// What the names' and the search's UTF-8 readers decode, and where they stop.
+TEST(Ansi, Utf8IsDecodedSequenceBySequenceAndAnythingElseByteByByte)
+{
+    struct Case {
+        std::string text;
+        std::optional<char32_t> first;
+        std::size_t next; // where decoding goes on
+    };
+    for (const Case& c : {
+             Case { "A", U'A', 1 }, Case { "\xC3\xA9x", U'\u00E9', 2 },
+             Case { "\xE2\x82\xAC", U'\u20AC', 3 }, Case { "\xF0\x9F\x98\x80", U'\U0001F600', 4 },
+             Case { "\x80\x80", std::nullopt, 1 }, // a stray continuation byte
+             Case { "\xC1\xBF", std::nullopt, 1 }, // overlong pair
+             Case { "\xE0\x81\x81", std::nullopt, 1 }, // overlong "A" in three bytes
+             Case { "\xF0\x80\x81\x81", std::nullopt, 1 }, // overlong "A" in four bytes
+             Case { "\xF4\x90\x80\x80", std::nullopt, 1 }, // beyond U+10FFFF
+             Case { "\xE2\x82", std::nullopt, 1 }, // cut short
+             Case { "\xC3"
+                    "A",
+                 std::nullopt, 1 }, // no continuation
+         }) {
+        std::size_t at = 0;
+        EXPECT_EQ(DecodeUtf8(c.text, at), c.first) << c.text;
+        EXPECT_EQ(at, c.next) << c.text;
+    }
+    EXPECT_FALSE(Utf8ToCp1252("\xF0\x80\x81\x81")) << "an overlong letter is no letter";
 }

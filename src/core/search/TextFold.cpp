@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace tallowin {
 
@@ -47,32 +48,6 @@ namespace {
             if (extra.codePoint == c)
                 return extra.folded;
         return nullptr;
-    }
-
-    // Decodes one UTF-8 sequence at `at`; 0xFFFFFFFF (and one byte) when it is none.
-    char32_t DecodeUtf8(std::string_view text, std::size_t& at)
-    {
-        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-        const unsigned char lead = byte(at);
-        const std::size_t length = lead < 0xC2 ? 0
-            : lead < 0xE0                      ? 2
-            : lead < 0xF0                      ? 3
-            : lead < 0xF5                      ? 4
-                                               : 0;
-        if (length == 0 || at + length > text.size()) {
-            ++at;
-            return 0xFFFFFFFF;
-        }
-        char32_t c = lead & (0x7F >> length);
-        for (std::size_t i = 1; i < length; ++i) {
-            if ((byte(at + i) & 0xC0) != 0x80) {
-                ++at;
-                return 0xFFFFFFFF;
-            }
-            c = (c << 6) | (byte(at + i) & 0x3F);
-        }
-        at += length;
-        return c;
     }
 
     bool IsSpace(char c)
@@ -118,10 +93,10 @@ void AppendFoldedUtf8(std::string& out, std::string_view utf8)
             continue;
         }
         const std::size_t start = at;
-        const char32_t c = DecodeUtf8(utf8, at);
-        if (c >= 0x0300 && c <= 0x036F)
+        const std::optional<char32_t> c = DecodeUtf8(utf8, at);
+        if (c && *c >= 0x0300 && *c <= 0x036F)
             continue; // a combining accent
-        if (const char* folded = FoldedLetter(c))
+        if (const char* folded = c ? FoldedLetter(*c) : nullptr)
             out += folded;
         else
             out.append(utf8.substr(start, at - start));

@@ -67,30 +67,43 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8)
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto b0 = static_cast<unsigned char>(utf8[i]);
-        int length = b0 < 0x80  ? 1
-            : (b0 >> 5) == 0x6  ? 2
-            : (b0 >> 4) == 0xE  ? 3
-            : (b0 >> 3) == 0x1E ? 4
-                                : 0;
-        if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size())
-            return std::nullopt;
-        char32_t c = length == 1 ? b0 : b0 & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            const auto b = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            if ((b & 0xC0) != 0x80)
-                return std::nullopt;
-            c = (c << 6) | (b & 0x3F);
-        }
-        if ((length == 2 && c < 0x80) || (length == 3 && c < 0x800))
-            return std::nullopt; // overlong form
-        const auto byte = ByteOf(c);
+        const std::optional<char32_t> c = DecodeUtf8(utf8, i);
+        const auto byte = c ? ByteOf(*c) : std::nullopt;
         if (!byte)
             return std::nullopt;
         out += static_cast<char>(*byte);
-        i += static_cast<std::size_t>(length);
     }
     return out;
+}
+
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t length = lead < 0x80 ? 1
+        : lead < 0xC2                      ? 0 // a continuation byte, or an overlong pair
+        : lead < 0xE0                      ? 2
+        : lead < 0xF0                      ? 3
+        : lead < 0xF5                      ? 4
+                                           : 0;
+    if (length == 0 || at + length > text.size()) {
+        ++at;
+        return std::nullopt;
+    }
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            ++at;
+            return std::nullopt;
+        }
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF))) {
+        ++at;
+        return std::nullopt; // an overlong form, or beyond Unicode
+    }
+    at += length;
+    return c;
 }
 
 } // namespace tallowin
