@@ -3,19 +3,23 @@
 #include "core/io/WholeFile.h"
 #include "platform/MessageBox.h"
 
+#include <QAction>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPainter>
+#include <QGuiApplication>
+#include <QPageLayout>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QWidget>
-#include <algorithm>
 #include <span>
 
 namespace tallowin {
@@ -25,9 +29,6 @@ namespace {
     std::function<QString(QWidget*, const QString&)> pdfChooserForTesting;
 
     const QString PrintCaption = QStringLiteral("Print");
-
-    // Paints the pages of a print job on a printer or a PDF writer; false on failure.
-    using PagePainter = std::function<bool(QPagedPaintDevice&)>;
 
     QString DefaultPrinterName()
     {
@@ -50,29 +51,43 @@ namespace {
         ShowMessageBox(owner, text, PrintCaption, MessageIcon::Stop);
     }
 
-    QByteArray PaintedPdf(const PagePainter& paint, const QString& title)
+    // The layout chosen in a preview, else the job's own.
+    void SetUpPage(
+        QPagedPaintDevice& device, const PrintJob& job, const std::optional<QPageLayout>& chosen)
+    {
+        if (chosen)
+            device.setPageLayout(*chosen);
+        else if (job.setUpPage)
+            job.setUpPage(device);
+    }
+
+    QByteArray PaintedPdf(const PrintJob& job, const std::optional<QPageLayout>& chosen)
     {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         {
             QPdfWriter writer(&buffer);
-            writer.setTitle(title);
+            writer.setTitle(job.title);
             writer.setCreator(QStringLiteral("Tallowin"));
             writer.setResolution(300);
-            if (!paint(writer))
+            SetUpPage(writer, job, chosen);
+            if (!job.paint(writer))
                 return {};
         }
         return bytes;
     }
 
-    void SaveAsPdf(
-        QWidget* owner, const PagePainter& paint, const QString& title, const QString& pdfName)
+    void SaveAsPdf(QWidget* owner, const PrintJob& job, const std::optional<QPageLayout>& chosen)
     {
-        const QString path = ChoosePdfPath(owner, pdfName);
+        const QString path = ChoosePdfPath(owner, job.pdfName);
         if (path.isEmpty())
             return;
-        const QByteArray pdf = PaintedPdf(paint, title);
+        const QByteArray pdf = PaintedPdf(job, chosen);
+        if (pdf.isEmpty()) {
+            ReportFailure(owner, QStringLiteral("The pages could not be drawn."));
+            return;
+        }
         const FileResult saved = WriteFileWhole(QFile::encodeName(path).toStdString(),
             std::span(reinterpret_cast<const unsigned char*>(pdf.constData()),
                 static_cast<std::size_t>(pdf.size())));
@@ -82,8 +97,7 @@ namespace {
                     .arg(QString::fromStdString(saved.error)));
     }
 
-    void PrintWith(
-        QWidget* owner, const PagePainter& paint, const QString& title, const QString& pdfName)
+    void PrintWith(QWidget* owner, const PrintJob& job, const std::optional<QPageLayout>& chosen)
     {
         const QString printerName = DefaultPrinterName();
         if (printerName.isEmpty()) {
@@ -91,59 +105,85 @@ namespace {
                 QStringLiteral("No printer is installed.\n\nSave the page as a PDF file instead?"),
                 PrintCaption, MessageIcon::Information, MessageButtons::YesNo);
             if (answer == MessageResult::Yes)
-                SaveAsPdf(owner, paint, title, pdfName);
+                SaveAsPdf(owner, job, chosen);
             return;
         }
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(printerName);
-        printer.setDocName(title);
-        if (!paint(printer))
+        printer.setDocName(job.title);
+        SetUpPage(printer, job, chosen);
+        if (!job.paint(printer))
             ReportFailure(
                 owner, QStringLiteral("The page could not be printed on %1.").arg(printerName));
     }
+
+    // The preview's own Print button, which would open Qt's print dialog.
+    QAction* PreviewPrintAction(const QPrintPreviewDialog& preview)
+    {
+        const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* action : preview.findChildren<QAction*>())
+            if (action->text() == print)
+                return action;
+        return nullptr;
+    }
 } // namespace
 
-bool PrintWidget(QWidget& widget, QPaintDevice& device)
+QByteArray PagesToPdf(const PrintJob& job)
 {
-    QPainter painter;
-    if (widget.width() <= 0 || widget.height() <= 0 || !painter.begin(&device))
-        return false;
-    const QRectF page = painter.viewport();
-    const double scale = std::min({ double(device.logicalDpiX()) / widget.logicalDpiX(),
-        page.width() / widget.width(), page.height() / widget.height() });
-    painter.translate(page.x() + (page.width() - widget.width() * scale) / 2,
-        page.y() + (page.height() - widget.height() * scale) / 2);
-    painter.scale(scale, scale);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    widget.render(
-        &painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    return painter.end();
+    return PaintedPdf(job, std::nullopt);
 }
 
-QByteArray WidgetToPdf(QWidget& widget, const QString& title)
+void PrintPagesOnDefaultPrinter(QWidget* owner, const PrintJob& job)
 {
-    return PaintedPdf(
-        [&widget](QPagedPaintDevice& device) { return PrintWidget(widget, device); }, title);
+    PrintWith(owner, job, std::nullopt);
 }
 
-void PrintOnDefaultPrinter(
-    QWidget* owner, QWidget& widget, const QString& title, const QString& pdfName)
+void PreviewPages(QWidget* owner, const PrintJob& job)
 {
-    PrintWith(
-        owner, [&widget](QPagedPaintDevice& device) { return PrintWidget(widget, device); }, title,
-        pdfName);
+    const QString printerName = DefaultPrinterName();
+    QPrinter printer(QPrinter::HighResolution);
+    if (printerName.isEmpty())
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    else
+        printer.setPrinterName(printerName);
+    printer.setDocName(job.title);
+    SetUpPage(printer, job, std::nullopt);
+
+    QPrintPreviewDialog preview(&printer, owner);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    // Large enough to read the page, as the screen allows.
+    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        preview.resize(screen->availableSize() * 4 / 5);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+        [&job](QPrinter* device) { job.paint(*device); });
+    // Print from the preview prints as File > Print does: on the default printer, or into a
+    // PDF file saved whole, in the layout the preview shows.
+    std::optional<QPageLayout> chosen;
+    if (QAction* print = PreviewPrintAction(preview)) {
+        QObject::disconnect(print, nullptr, &preview, nullptr);
+        QObject::connect(print, &QAction::triggered, &preview, [&] {
+            chosen = printer.pageLayout();
+            preview.accept();
+        });
+    }
+    preview.exec();
+    if (chosen)
+        PrintWith(owner, job, chosen);
+}
+
+PrintJob DocumentPrintJob(
+    const QTextDocument& document, const QString& title, const QString& pdfName)
+{
+    return { title, pdfName, {}, [&document](QPagedPaintDevice& device) {
+                document.print(&device);
+                return true;
+            } };
 }
 
 void PrintDocumentOnDefaultPrinter(
     QWidget* owner, const QTextDocument& document, const QString& title, const QString& pdfName)
 {
-    PrintWith(
-        owner,
-        [&document](QPagedPaintDevice& device) {
-            document.print(&device);
-            return true;
-        },
-        title, pdfName);
+    PrintPagesOnDefaultPrinter(owner, DocumentPrintJob(document, title, pdfName));
 }
 
 QString ProposedPdfPath(const QString& name)

@@ -1,6 +1,7 @@
-// Printing a window or a memo's rich text: on the system's default printer without a dialog,
-// or, where no printer is installed, into a PDF file the user chooses. A window is drawn anew
-// at the printer's resolution, so its text and lines print sharp.
+// Printing pages: on the system's default printer without a dialog, or, where no printer is
+// installed, into a PDF file the user chooses; and Qt's print preview of the same pages. Pages
+// are painted anew at the device's resolution, so their text and lines print sharp and their
+// text stays text in a PDF.
 #pragma once
 
 #include <QByteArray>
@@ -8,28 +9,42 @@
 #include <functional>
 #include <optional>
 
-class QPaintDevice;
+class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
 
 namespace tallowin {
 
-// Draws `widget` on `device` (a printer's page) scaled in proportion to the device's
-// resolution, so that it has the size it has on screen, or smaller to fit the page, and centred
-// on the page. False when the device could not be painted on.
-bool PrintWidget(QWidget& widget, QPaintDevice& device);
+// A print job: what it is called, how its pages are laid out and how they are painted.
+struct PrintJob {
+    QString title; // the job's title, and the PDF's
+    QString pdfName; // what is printed: the PDF file proposed, without ".pdf"
+    // Sets the page's layout (orientation, margins) on the device before it is painted; none
+    // keeps the device's own.
+    std::function<void(QPagedPaintDevice&)> setUpPage;
+    // Paints every page on the device (a printer or a PDF writer); false on failure.
+    std::function<bool(QPagedPaintDevice&)> paint;
+};
 
-// `widget` printed as a one-page PDF document titled `title`.
-QByteArray WidgetToPdf(QWidget& widget, const QString& title);
+// The job's pages as a PDF document, at 300 dots per inch; empty when painting failed.
+QByteArray PagesToPdf(const PrintJob& job);
 
-// Prints `widget` on the default printer. Where there is none, tells the user so and offers to
-// save a PDF file instead, proposing `pdfName` (what is printed, without ".pdf") in the user's
-// documents folder; every failure is reported in a box owned by `owner`.
-void PrintOnDefaultPrinter(
-    QWidget* owner, QWidget& widget, const QString& title, const QString& pdfName);
+// Prints the job on the default printer. Where there is none, tells the user so and offers to
+// save a PDF file instead, proposing the job's pdfName in the user's documents folder; every
+// failure is reported in a box owned by `owner`.
+void PrintPagesOnDefaultPrinter(QWidget* owner, const PrintJob& job);
 
-// Prints the rich text of `document`, page after page, as one job titled `title`; without a
-// printer, as PrintOnDefaultPrinter.
+// Shows the job's pages in Qt's print preview dialog, laid out as the job sets them up on the
+// default printer (or, without one, on a PDF page). Its Print button prints them as
+// PrintPagesOnDefaultPrinter does, in the page layout chosen in the preview.
+void PreviewPages(QWidget* owner, const PrintJob& job);
+
+// The job that prints the rich text of `document`, page after page, in its formatting.
+PrintJob DocumentPrintJob(
+    const QTextDocument& document, const QString& title, const QString& pdfName);
+
+// Prints the rich text of `document` as one job titled `title`; without a printer, as
+// PrintPagesOnDefaultPrinter.
 void PrintDocumentOnDefaultPrinter(
     QWidget* owner, const QTextDocument& document, const QString& title, const QString& pdfName);
 

@@ -1,75 +1,97 @@
-// Printing a window: drawn anew on one page, as large as on screen at the page's resolution (or
-// smaller, to fit), centred on the page.
+// Printing pages: painted anew at the page's resolution in the layout the job sets up, with their
+// text as text; a memo's rich text over as many pages as it takes, in its formatting.
 #include "platform/Printing.h"
 
-#include <QImage>
-#include <QLabel>
-#include <QRegularExpression>
+#include "support/PdfFacts.h"
+
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace tallowin::testing {
 namespace {
 
-    int PageCount(const QByteArray& pdf)
+    PrintJob TextJob(const QString& text, std::function<void(QPagedPaintDevice&)> setUpPage)
     {
-        return static_cast<int>(QString::fromLatin1(pdf).count(
-            QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
+        return { QStringLiteral("Tallowin - Default"), QStringLiteral("Tallowin"),
+            std::move(setUpPage), [text](QPagedPaintDevice& device) {
+                QPainter painter;
+                if (!painter.begin(&device))
+                    return false;
+                painter.drawText(QPointF(100, 100), text);
+                return painter.end();
+            } };
     }
 
-    // The bounding box of the black pixels of a page.
-    QRect BlackArea(const QImage& page)
+    TEST(PrintingTest, ShouldPaintThePagesInTheLayoutTheJobSetsUpWithTheirTextAsText)
     {
-        QRect area;
-        for (int y = 0; y < page.height(); ++y)
-            for (int x = 0; x < page.width(); ++x)
-                if (qGray(page.pixel(x, y)) < 128)
-                    area |= QRect(x, y, 1, 1);
-        return area;
+        const QByteArray portrait = PagesToPdf(TextJob(QStringLiteral("Printed as text"), {}));
+        const QByteArray landscape = PagesToPdf(TextJob(QStringLiteral("Printed as text"),
+            [](QPagedPaintDevice& device) { device.setPageOrientation(QPageLayout::Landscape); }));
+        for (const QByteArray& pdf : { portrait, landscape }) {
+            ASSERT_TRUE(pdf.startsWith("%PDF-"));
+            EXPECT_FALSE(pdf.contains("/Subtype /Image")) << "no picture of the text";
+            const PdfFacts facts = ReadPdf(pdf);
+            EXPECT_EQ(facts.pages, 1);
+            EXPECT_TRUE(facts.text.contains(QStringLiteral("Printed as text")))
+                << facts.text.toStdString();
+        }
+        const PdfFacts upright = ReadPdf(portrait);
+        const PdfFacts wide = ReadPdf(landscape);
+        EXPECT_LT(upright.pageSize.width(), upright.pageSize.height());
+        EXPECT_EQ(wide.pageSize, upright.pageSize.transposed());
     }
 
-    // A page of 1000 x 1000 dots at twice the screen's resolution.
-    QImage Page(const QWidget& widget)
+    TEST(PrintingTest, ShouldGiveNoPdfWhenThePagesCannotBePainted)
     {
-        QImage page(1000, 1000, QImage::Format_RGB32);
-        const int dotsPerMeter = qRound(2 * widget.logicalDpiX() / 0.0254);
-        page.setDotsPerMeterX(dotsPerMeter);
-        page.setDotsPerMeterY(dotsPerMeter);
-        page.fill(Qt::white);
-        return page;
+        PrintJob job = TextJob(QStringLiteral("x"), {});
+        job.paint = [](QPagedPaintDevice&) { return false; };
+        EXPECT_TRUE(PagesToPdf(job).isEmpty());
     }
 
-    TEST(PrintingTest, ShouldDrawTheWidgetInProportionToThePagesResolutionCentred)
+    // A memo of many paragraphs, every tenth word bold, fills several pages; a reader finds
+    // every paragraph once, in order, and the bold face among the fonts.
+    TEST(PrintingTest, ShouldPrintALongMemoOverSeveralPagesInOrderAndInItsFormatting)
     {
-        QWidget widget;
-        widget.setAutoFillBackground(true);
-        widget.setPalette(QPalette(Qt::black));
-        widget.resize(100, 50);
-        QImage page = Page(widget);
-        ASSERT_TRUE(PrintWidget(widget, page));
-        EXPECT_EQ(BlackArea(page), QRect(400, 450, 200, 100));
-
-        widget.resize(4000, 1000); // too large for the page: as large as fits
-        page = Page(widget);
-        ASSERT_TRUE(PrintWidget(widget, page));
-        EXPECT_EQ(BlackArea(page), QRect(0, 375, 1000, 250));
-    }
-
-    TEST(PrintingTest, ShouldPutTheWidgetOnOnePdfPageWithItsTextAsText)
-    {
-        QLabel label(QStringLiteral("Printed as text"));
-        label.resize(731, 632);
-        const QByteArray pdf = WidgetToPdf(label, QStringLiteral("Tallowin - Default"));
-        EXPECT_TRUE(pdf.startsWith("%PDF-"));
-        EXPECT_EQ(PageCount(pdf), 1);
-        EXPECT_FALSE(pdf.contains("/Subtype /Image")) << "no picture of the window";
-    }
-
-    TEST(PrintingTest, ShouldRefuseAnEmptyWidget)
-    {
-        QWidget empty;
-        empty.resize(0, 0);
-        QImage page(50, 50, QImage::Format_RGB32);
-        EXPECT_FALSE(PrintWidget(empty, page));
+        QTextDocument memo;
+        QTextCursor cursor(&memo);
+        QTextCharFormat plain;
+        plain.setFontFamilies({ QStringLiteral("DejaVu Sans") });
+        plain.setFontPointSize(12);
+        QTextCharFormat bold = plain;
+        bold.setFontWeight(QFont::Bold);
+        constexpr int Paragraphs = 150;
+        for (int i = 1; i <= Paragraphs; ++i) {
+            if (i > 1)
+                cursor.insertBlock();
+            cursor.insertText(
+                QStringLiteral("Paragraph %1 of the memo ").arg(i, 3, 10, QLatin1Char('0')), plain);
+            cursor.insertText(QStringLiteral("emphasis"), i % 10 == 0 ? bold : plain);
+        }
+        const QByteArray pdf = PagesToPdf(DocumentPrintJob(
+            memo, QStringLiteral("Tallowin Memo"), QStringLiteral("Dentist 2026-12-16")));
+        const PdfFacts facts = ReadPdf(pdf);
+        EXPECT_GE(facts.pages, 3);
+        qsizetype from = 0;
+        for (int i = 1; i <= Paragraphs; ++i) {
+            const QString paragraph
+                = QStringLiteral("Paragraph %1 of the memo").arg(i, 3, 10, QLatin1Char('0'));
+            const qsizetype at = facts.text.indexOf(paragraph, from);
+            ASSERT_GE(at, 0) << paragraph.toStdString() << " missing or out of order";
+            from = at + paragraph.size();
+        }
+        EXPECT_TRUE(facts.fonts.contains(QStringLiteral("DejaVuSans-Bold")))
+            << facts.fonts.toStdString();
+        EXPECT_TRUE(facts.fonts.contains(QStringLiteral("DejaVuSans ")))
+            << facts.fonts.toStdString();
+        // Every page carries text: the memo is not squeezed onto the first.
+        for (int page = 1; page <= facts.pages; ++page)
+            EXPECT_TRUE(std::any_of(facts.words.begin(), facts.words.end(),
+                [page](const PdfWord& word) { return word.page == page; }))
+                << "page " << page;
     }
 
 } // namespace

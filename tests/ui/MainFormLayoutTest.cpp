@@ -150,7 +150,8 @@ namespace {
                 { "DeleteCalender1", "&Delete Calendar" }, { "N4", "-" },
                 { "ExportIcal1", "&Export to iCalendar..." },
                 { "ImportIcal1", "&Import from iCalendar..." }, { "N7", "-" },
-                { "Print1", "&Print" }, { "N3", "-" }, { "Exit1", "E&xit" } });
+                { "Print1", "&Print" }, { "PrintPreview1", "Print Preview..." }, { "N3", "-" },
+                { "Exit1", "E&xit" } });
         ExpectMenu(Find<QMenu>("Edit1"),
             { { "Undo1", "&Undo" }, { "Redo1", "&Redo" }, { "N8", "-" }, { "Find1", "&Find..." } });
         ExpectMenu(Find<QMenu>("Help1"),

@@ -1,19 +1,124 @@
 // Printing the month from the File menu, on a system without a printer: the user is told and
-// may save the page as a PDF file instead.
+// may save the page as a PDF file instead. The page is the month as a calendar page, read back
+// with poppler's tools word by word and each word placed in the day whose cell holds it.
+#include "core/store/Calenderclasses.h"
 #include "platform/Printing.h"
+#include "support/PdfFacts.h"
+#include "ui/month/MonthGrid.h"
+#include "ui/print/MonthPage.h"
 #include "ui/support/BoxRecorder.h"
 #include "ui/support/MainFormFixture.h"
+#include "ui/support/ModalDriver.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace tallowin::testing {
 namespace {
+
+    const QStringList Weekdays { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+        "Saturday" };
+
+    // A calendar page as a reader finds it: the text in each day's cell after its number, line
+    // by line, and the weekday named above the day's column.
+    struct ReadPage {
+        std::map<int, QString> cells;
+        std::map<int, QString> weekdayOf;
+    };
+
+    ReadPage ReadMonthPage(const PdfFacts& pdf)
+    {
+        std::vector<PdfWord> headers;
+        for (const PdfWord& word : pdf.words)
+            if (Weekdays.contains(word.text))
+                headers.push_back(word);
+        ReadPage page;
+        if (headers.size() != 7) {
+            ADD_FAILURE() << headers.size() << " weekday names on the page";
+            return page;
+        }
+        std::sort(headers.begin(), headers.end(), [](const PdfWord& a, const PdfWord& b) {
+            return a.box.center().x() < b.box.center().x();
+        });
+        const double columnWidth
+            = (headers.back().box.center().x() - headers.front().box.center().x()) / 6;
+        const auto column = [&](const QRectF& box) {
+            return std::clamp(
+                static_cast<int>(std::lround(
+                    (box.center().x() - headers.front().box.center().x()) / columnWidth)),
+                0, 6);
+        };
+        const double gridTop = headers.front().box.bottom();
+        // Day numbers sit in the top left corner of their cells.
+        struct Number {
+            int day;
+            int column;
+            double top;
+        };
+        std::vector<Number> numbers;
+        static const QRegularExpression dayNumber(QStringLiteral("^[1-9][0-9]?$"));
+        std::vector<const PdfWord*> rest;
+        for (const PdfWord& word : pdf.words) {
+            if (word.box.top() < gridTop || Weekdays.contains(word.text))
+                continue;
+            const int c = column(word.box);
+            const double cellLeft
+                = headers[static_cast<std::size_t>(c)].box.center().x() - columnWidth / 2;
+            if (dayNumber.match(word.text).hasMatch() && word.box.left() - cellLeft < 8) {
+                numbers.push_back({ word.text.toInt(), c, word.box.top() });
+                page.weekdayOf[word.text.toInt()] = headers[static_cast<std::size_t>(c)].text;
+            } else {
+                rest.push_back(&word);
+            }
+        }
+        std::map<int, std::vector<const PdfWord*>> inCell;
+        for (const PdfWord* word : rest) {
+            const Number* owner = nullptr;
+            for (const Number& n : numbers)
+                if (n.column == column(word->box) && n.top <= word->box.top() + 1
+                    && (!owner || n.top > owner->top))
+                    owner = &n;
+            if (owner)
+                inCell[owner->day].push_back(word);
+        }
+        for (auto& [day, words] : inCell) {
+            // Reading order: lines from the top (words whose middles lie within 3 points of the
+            // line's first share it), each from the left.
+            std::sort(words.begin(), words.end(), [](const PdfWord* a, const PdfWord* b) {
+                return a->box.center().y() < b->box.center().y();
+            });
+            QStringList texts;
+            for (auto line = words.begin(); line != words.end();) {
+                auto end = std::find_if(line, words.end(), [&](const PdfWord* w) {
+                    return w->box.center().y() - (*line)->box.center().y() > 3;
+                });
+                std::sort(line, end, [](const PdfWord* a, const PdfWord* b) {
+                    return a->box.left() < b->box.left();
+                });
+                for (auto w = line; w != end; ++w)
+                    texts << (*w)->text;
+                line = end;
+            }
+            page.cells[day] = texts.join(QLatin1Char(' '));
+        }
+        return page;
+    }
+
+    // "☐ name ☑ name ...", as a day's cell should read.
+    QString CellText(const std::vector<std::pair<QString, bool>>& tasks)
+    {
+        QStringList texts;
+        for (const auto& [name, ticked] : tasks)
+            texts << (ticked ? QStringLiteral("\u2611 ") : QStringLiteral("\u2610 ")) + name;
+        return texts.join(QLatin1Char(' '));
+    }
 
     class PrintTest : public MainFormTest {
     protected:
@@ -25,6 +130,10 @@ namespace {
                 proposed = path;
                 return pdfPath;
             });
+            OpenCalendar();
+        }
+        virtual void OpenCalendar()
+        {
             WriteTaskFile({ EveryDayTask("Piano lesson", 1187654321) });
             OpenForm();
             ShowMonthOf(2008, 3);
@@ -50,9 +159,99 @@ namespace {
             return boxes.boxes;
         }
 
+        QByteArray PrintedPdf()
+        {
+            Print(MessageResult::Yes, Folder() / "month.pdf");
+            QFile pdf(pdfPath);
+            EXPECT_TRUE(pdf.open(QIODevice::ReadOnly)) << pdfPath.toStdString();
+            return pdf.readAll();
+        }
+
         QString pdfPath;
         QString proposed; // the path the save dialog was opened on
     };
+
+    // December 2026, which begins on a Tuesday: a task every day, long names on some days that
+    // must wrap, and on the 24th more tasks than a cell can hold.
+    class BusyMonthTest : public PrintTest {
+    protected:
+        static constexpr int Errands = 12;
+        void OpenCalendar() override
+        {
+            std::vector<TaskRecord> tasks { EveryDayTask(
+                "Water the tomatoes by the shed", 1800000001) };
+            const auto once = [&](int day, const std::string& name) {
+                const DayNumber date = EncodeDate(2026, 12, day);
+                tasks.push_back(MakeTask(1800000100 + static_cast<std::int32_t>(tasks.size()), name,
+                    date, date, OccurrenceKind::Once));
+            };
+            once(3, "Dentist with Dr Morgan on Elm St");
+            once(3, "Pay the electricity and gas bill");
+            once(16,
+                "Caf\xe9 with Ren\xe9"
+                "e downtown");
+            once(31, "Call grandmother about the party");
+            for (int i = 1; i <= Errands; ++i)
+                once(24,
+                    QStringLiteral("Errand %1 for the holiday party")
+                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .toStdString());
+            WriteTaskFile(tasks);
+            OpenForm();
+            ShowMonthOf(2026, 12);
+        }
+        // The grid's cell of a day of December 2026.
+        static int CellOf(int day) { return 1 + day; }
+    };
+
+    TEST_F(BusyMonthTest, ShouldPrintEveryDayWithItsTasksFullNamesAndTicksOnALandscapePage)
+    {
+        ClickTickBox(CellOf(3), 1); // the dentist
+        ClickTickBox(CellOf(16), 0); // the tomatoes
+        const QByteArray pdf = PrintedPdf();
+        EXPECT_FALSE(pdf.contains("/Subtype /Image")) << "no picture: no arrows, no window";
+        const PdfFacts facts = ReadPdf(pdf);
+        EXPECT_EQ(facts.pages, 1);
+        EXPECT_GT(facts.pageSize.width(), facts.pageSize.height()) << "landscape";
+        EXPECT_TRUE(facts.text.contains(QStringLiteral("December - 2026")));
+        EXPECT_FALSE(facts.text.contains(QStringLiteral("Today")));
+
+        const ReadPage page = ReadMonthPage(facts);
+        const QString water = QStringLiteral("Water the tomatoes by the shed");
+        for (int day = 1; day <= 31; ++day) {
+            ASSERT_TRUE(page.weekdayOf.count(day)) << "day " << day << " is not on the page";
+            EXPECT_EQ(page.weekdayOf.at(day), Weekdays[(2 + day - 1) % 7]) << "day " << day;
+            std::vector<std::pair<QString, bool>> expected { { water, day == 16 } };
+            if (day == 3) {
+                expected.push_back({ QStringLiteral("Dentist with Dr Morgan on Elm St"), true });
+                expected.push_back({ QStringLiteral("Pay the electricity and gas bill"), false });
+            }
+            if (day == 16)
+                expected.push_back({ QStringLiteral("Caf\u00e9 with Ren\u00e9e downtown"), false });
+            if (day == 31)
+                expected.push_back({ QStringLiteral("Call grandmother about the party"), false });
+            if (day != 24) {
+                EXPECT_EQ(
+                    page.cells.count(day) ? page.cells.at(day) : QString(), CellText(expected))
+                    << "day " << day;
+            }
+        }
+
+        // The 24th shows the tasks that fit, in list order, then how many more there are.
+        const QString full = page.cells.count(24) ? page.cells.at(24) : QString();
+        const QRegularExpressionMatch more
+            = QRegularExpression(QStringLiteral(" \\+(\\d+) more$")).match(full);
+        ASSERT_TRUE(more.hasMatch()) << full.toStdString();
+        const int hidden = more.captured(1).toInt();
+        ASSERT_GE(hidden, 1);
+        ASSERT_LT(hidden, Errands) << "some errands fit";
+        std::vector<std::pair<QString, bool>> shown { { water, false } };
+        for (int i = 1; i <= Errands - hidden; ++i)
+            shown.push_back(
+                { QStringLiteral("Errand %1 for the holiday party").arg(i, 2, 10, QLatin1Char('0')),
+                    false });
+        EXPECT_EQ(full.left(more.capturedStart()), CellText(shown));
+    }
 
     TEST_F(PrintTest, ShouldSaveTheMonthAsAOnePagePdfWhenNoPrinterIsInstalled)
     {
@@ -70,6 +269,61 @@ namespace {
         const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
         EXPECT_TRUE(text.contains(QStringLiteral("March - 2008"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Piano lesson"))) << text.toStdString();
+    }
+
+    // With the week starting on Monday the page's columns start on Monday; the ticks stay
+    // those of the month's file, whose cells count from Sunday.
+    TEST_F(BusyMonthTest, ShouldStartTheColumnsOnTheGridsFirstWeekdayWithTheFilesTicks)
+    {
+        const CheckMarkRecord dentist { CellOf(3), 1800000101 };
+        const PrintedMonth month = MonthToPrint(TaskList, DisplayedMonth, 1,
+            [&](CellListsView& lists) { ApplyCheckMarks(lists, std::span(&dentist, 1)); });
+        const ReadPage page
+            = ReadMonthPage(ReadPdf(PagesToPdf(MonthPrintJob(month, QStringLiteral("Tallowin")))));
+        for (int day = 1; day <= 31; ++day) {
+            ASSERT_TRUE(page.weekdayOf.count(day)) << "day " << day;
+            EXPECT_EQ(page.weekdayOf.at(day), Weekdays[(2 + day - 1) % 7]) << "day " << day;
+        }
+        EXPECT_EQ(page.cells.at(3),
+            CellText({ { QStringLiteral("Water the tomatoes by the shed"), false },
+                { QStringLiteral("Dentist with Dr Morgan on Elm St"), true },
+                { QStringLiteral("Pay the electricity and gas bill"), false } }));
+    }
+
+    // File > Print Preview... shows the page as it will print; its Print button prints as File >
+    // Print does, here into the PDF offered without a printer.
+    TEST_F(BusyMonthTest, ShouldPreviewTheLandscapePageAndPrintItFromThePreview)
+    {
+        pdfPath = QString::fromStdString((Folder() / "preview.pdf").string());
+        BoxRecorder boxes({ MessageResult::Yes });
+        bool previewed = false;
+        {
+            ModalDriver<QPrintPreviewDialog> preview([&](QPrintPreviewDialog& dialog) {
+                auto* pages = dialog.findChild<QPrintPreviewWidget*>();
+                ASSERT_NE(pages, nullptr);
+                EXPECT_EQ(pages->pageCount(), 1);
+                EXPECT_EQ(pages->orientation(), QPageLayout::Landscape);
+                EXPECT_TRUE(boxes.boxes.empty()) << "nothing asked before Print";
+                QAction* print = nullptr;
+                for (QAction* action : dialog.findChildren<QAction*>())
+                    if (action->text() == QStringLiteral("Print"))
+                        print = action;
+                ASSERT_NE(print, nullptr);
+                previewed = true;
+                print->trigger();
+            });
+            Find<QAction>("PrintPreview1")->trigger();
+        }
+        ASSERT_TRUE(previewed);
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("No printer is installed.")));
+        EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("Tallowin December 2026.pdf"));
+        QFile file(pdfPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const PdfFacts facts = ReadPdf(file.readAll());
+        EXPECT_GT(facts.pageSize.width(), facts.pageSize.height());
+        EXPECT_TRUE(facts.text.contains(QStringLiteral("Dentist with Dr Morgan")))
+            << facts.text.toStdString();
     }
 
     // The file proposed is named by what is printed, in the documents folder.

@@ -108,6 +108,8 @@ void TMainForm::createMenus()
     QAction* print = AddMenuItem(file, "Print1", QStringLiteral("&Print"));
     print->setShortcut(QKeySequence::Print);
     connect(print, &QAction::triggered, this, [this] { month_->Print1Click(windowTitle()); });
+    connect(AddMenuItem(file, "PrintPreview1", QStringLiteral("Print Preview...")),
+        &QAction::triggered, this, [this] { month_->PrintPreview1Click(windowTitle()); });
     AddMenuItem(file, "N3", QStringLiteral("-"));
     QAction* exit = AddMenuItem(file, "Exit1", QStringLiteral("E&xit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

@@ -7,6 +7,7 @@
 #include "ui/month/CellEvents.h"
 #include "ui/month/CheckListBox.h"
 #include "ui/month/MonthGrid.h"
+#include "ui/print/MonthPage.h"
 
 #include <QDate>
 #include <QFrame>
@@ -63,6 +64,12 @@ namespace {
         const QColor colour = isToday ? TodayColour : cell.panel->palette().color(QPalette::Base);
         if (cell.panel->palette().color(QPalette::Window) != colour)
             SetBackground(cell.panel, colour);
+    }
+
+    // The weekday of the grid's first column: Sunday.
+    int FirstWeekday()
+    {
+        return 0;
     }
 
     std::optional<DateTime> Shifted(DateTime value, int months)
@@ -381,13 +388,23 @@ void MonthView::CancelPendingSave()
     tickSaveTimer_->stop();
 }
 
+PrintJob MonthView::PrintJobOfShownMonth(const QString& title)
+{
+    // The ticks as the screen shows them: those made in this pass of the event loop too.
+    SaveTicks();
+    return MonthPrintJob(MonthToPrint(TaskList, DisplayedMonth, FirstWeekday(),
+                             [this](CellListsView& lists) { ticks_.Show(lists, DisplayedMonth); }),
+        title);
+}
+
 void MonthView::Print1Click(const QString& title)
 {
-    const MonthLayout layout = MonthLayout::Of(DisplayedMonth);
-    PrintOnDefaultPrinter(client_->window(), *client_, title,
-        QStringLiteral("Tallowin %1 %2")
-            .arg(QLocale().standaloneMonthName(layout.month))
-            .arg(layout.year, 4, 10, QLatin1Char('0')));
+    PrintPagesOnDefaultPrinter(client_->window(), PrintJobOfShownMonth(title));
+}
+
+void MonthView::PrintPreview1Click(const QString& title)
+{
+    PreviewPages(client_->window(), PrintJobOfShownMonth(title));
 }
 
 } // namespace tallowin

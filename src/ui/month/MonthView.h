@@ -4,6 +4,7 @@
 
 #include "core/month/TickBook.h"
 #include "core/store/Dates.h"
+#include "platform/Printing.h"
 
 #include <QObject>
 #include <QPoint>
@@ -64,7 +65,9 @@ public:
     void MonthPrevBTClick();
     void MonthNextBTClick();
     void ToDayClick();
+    // File > Print and Print Preview: the shown month as a calendar page.
     void Print1Click(const QString& title);
+    void PrintPreview1Click(const QString& title);
 
 private:
     void createHeader();
@@ -84,6 +87,7 @@ private:
     // or last month) nothing happens. Ticks that cannot be written stay in memory.
     void GoToMonth(std::optional<DateTime> target);
     void ReportUnreadableTicks(const std::string& reason);
+    PrintJob PrintJobOfShownMonth(const QString& title);
 
     QWidget* client_;
     Requests requests_;
