@@ -203,6 +203,9 @@ TEST(CalendarFiles, BelongOnlyToTheirOwnCalendar)
         { "Work-1187654321", true },
         { "Work-7", true },
         { "Work-CK09012007.cks", true },
+        { "Work-caldav.sync", true }, // its sync state
+        { "Work-Home-caldav.sync", false }, // calendar "Work-Home"'s
+        { "Work-caldav.sync.Ab12Cd", false },
         { "work-tasks.tsk", false }, // "work" is another calendar where case counts
         { "WORK-1187654321", false },
         { "Work-TASKS.TSK", false }, // not a name the program gives a file

@@ -21,7 +21,7 @@ namespace {
 
     bool IsOwnFileName(std::string_view rest)
     {
-        if (rest == "tasks.tsk" || AllDigits(rest))
+        if (rest == "tasks.tsk" || rest == "caldav.sync" || AllDigits(rest))
             return true;
         return rest.size() == 14 && rest.starts_with("CK") && AllDigits(rest.substr(2, 8))
             && rest.ends_with(".cks");

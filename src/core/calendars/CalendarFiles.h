@@ -12,7 +12,8 @@ namespace tallowin {
 
 // Whether `fileName` (UTF-8, as the file system holds it) is a file of `calendar` (Windows-1252):
 // exactly the calendar's name and a dash followed by "tasks.tsk", by decimal digits only (a
-// memo) or by "CK", eight digits and ".cks" (a month's ticks), as the program names them. Letter
+// memo), by "CK", eight digits and ".cks" (a month's ticks) or by "caldav.sync" (the state of
+// its sync with a server), as the program names them. Letter
 // case counts: on Linux "Work" and "WORK" are two calendars with files of their own. Another
 // calendar's file never matches, even when that calendar's name begins with this one's name and
 // a dash, and neither does a save's temporary file nor anything else the program keeps in Data.

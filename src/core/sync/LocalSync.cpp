@@ -1,0 +1,388 @@
+#include "core/sync/LocalSync.h"
+
+#include "core/calendars/CalendarFiles.h"
+#include "core/ical/IcalText.h"
+#include "core/month/CheckMarks.h"
+#include "core/text/Ansi.h"
+#include "core/workspace/Workspace.h"
+
+#include <libical/ical.h>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+namespace tallowin::sync {
+
+namespace {
+    constexpr std::size_t MemoReadLimit = std::size_t { 64 } << 20;
+
+    struct Fnv {
+        std::uint64_t value = 14695981039346656037ULL;
+        void Add(std::span<const unsigned char> bytes)
+        {
+            for (const unsigned char b : bytes)
+                value = (value ^ b) * 1099511628211ULL;
+        }
+        template <typename T> void AddValue(T v)
+        {
+            Add({ reinterpret_cast<const unsigned char*>(&v), sizeof v });
+        }
+    };
+
+    std::vector<unsigned char> ReadMemo(std::int32_t id, std::vector<std::string>* unreadable)
+    {
+        ReadResult read = ReadFileWhole(MemoPath(id), MemoReadLimit);
+        if (read.state == InputFile::State::Open && read.error.empty() && !read.more)
+            return std::move(read.bytes);
+        if (read.state != InputFile::State::Missing && unreadable)
+            unreadable->push_back(
+                read.error.empty() ? MemoPath(id).string() + ": too large" : read.error);
+        return {};
+    }
+
+    struct ComponentFree {
+        void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+    };
+
+    // The UID of the first event or to-do of a resource.
+    std::string UidOf(std::string_view body)
+    {
+        const std::string text(body.substr(0, body.find('\0')));
+        const std::unique_ptr<icalcomponent, ComponentFree> root(
+            icalparser_parse_string(text.c_str()));
+        if (!root)
+            return {};
+        for (const icalcomponent_kind kind : { ICAL_VEVENT_COMPONENT, ICAL_VTODO_COMPONENT }) {
+            icalcomponent* c = icalcomponent_isa(root.get()) == kind
+                ? root.get()
+                : icalcomponent_get_first_component(root.get(), kind);
+            if (c) {
+                const char* uid = icalcomponent_get_uid(c);
+                return uid ? uid : "";
+            }
+        }
+        return {};
+    }
+
+    // Removes every tick of the tasks `ids` from the calendar's month files.
+    void RemoveTicks(const std::unordered_set<std::int32_t>& ids, const ical::TickedDays& ticks,
+        std::vector<std::string>& failures)
+    {
+        std::map<DayNumber, bool> months; // first day of each month holding a tick of theirs
+        for (const auto& [id, days] : ticks.byTask)
+            if (ids.contains(id))
+                for (const DayNumber day : days) {
+                    const CivilDate c = DecodeDate(day);
+                    months[EncodeDate(c.year, c.month, 1)] = true;
+                }
+        for (const auto& [first, unused] : months) {
+            const std::filesystem::path path = DataPath(CheckFileName(MakeDateTime(first, 1.0)));
+            std::string error;
+            std::vector<CheckMarkRecord> records = ReadCheckMarks(path, &error);
+            if (!error.empty()) {
+                failures.push_back(error);
+                continue;
+            }
+            std::erase_if(
+                records, [&](const CheckMarkRecord& r) { return ids.contains(r.taskId); });
+            if (const FileResult written = WriteCheckMarks(path, records); !written)
+                failures.push_back(written.error);
+        }
+    }
+
+    std::string ConflictName(std::string_view name)
+    {
+        std::string base(name.substr(0, MaxTaskNameLength - ConflictSuffix.size()));
+        while (!base.empty() && base.back() == ' ')
+            base.pop_back();
+        return base + std::string(ConflictSuffix);
+    }
+
+    // Replaces the UID line of an event our export wrote.
+    void ReplaceUid(std::string& event, std::string_view uid)
+    {
+        const std::size_t begin = event.find("\r\nUID:");
+        if (begin == std::string::npos)
+            return;
+        std::size_t end = begin + 2;
+        for (;;) {
+            end = event.find("\r\n", end);
+            if (end == std::string::npos || end + 2 >= event.size()
+                || (event[end + 2] != ' ' && event[end + 2] != '\t'))
+                break;
+            end += 2;
+        }
+        std::string line = "UID:";
+        ical::AppendEscapedText(line, uid);
+        std::string folded;
+        ical::AppendFoldedLine(folded, line);
+        event.replace(begin + 2, end + 2 - (begin + 2), folded);
+    }
+    // The content keys of the tasks of the plans, as the calendar now holds them.
+    std::unordered_map<std::int32_t, std::uint64_t> KeysOf(
+        const ical::ImportPlan& plan, const ical::ImportPlan& copies)
+    {
+        std::unordered_set<std::int32_t> ids;
+        for (const ical::ImportPlan* p : { &plan, &copies })
+            for (const ical::ImportedTask& t : p->tasks)
+                ids.insert(t.record.id);
+        std::unordered_map<std::int32_t, std::uint64_t> keys;
+        for (const LocalTask& t : LocalTasks(&ids))
+            keys.emplace(t.id, t.key);
+        return keys;
+    }
+} // namespace
+
+std::uint64_t ContentKey(const TaskRecord& record, std::span<const unsigned char> memo,
+    const std::vector<DayNumber>& ticks)
+{
+    TaskRecord copy = record;
+    copy.id = 0;
+    const TaskRecordBytes bytes = EncodeTaskRecord(copy);
+    Fnv h;
+    h.Add(bytes);
+    h.AddValue(memo.size());
+    h.Add(memo);
+    h.AddValue(ticks.size());
+    for (const DayNumber day : ticks)
+        h.AddValue(day);
+    return h.value;
+}
+
+std::vector<LocalTask> LocalTasks(
+    const std::unordered_set<std::int32_t>* only, std::vector<std::string>* unreadable)
+{
+    const ical::TickedDays ticks = ical::ReadTickedDays(TaskList);
+    if (unreadable)
+        unreadable->insert(unreadable->end(), ticks.unreadable.begin(), ticks.unreadable.end());
+    static const std::vector<DayNumber> none;
+    std::vector<LocalTask> out;
+    for (const cTask* t = FirstTask(TaskList); t; t = t->next) {
+        const std::int32_t id = t->record.id;
+        if (only && !only->contains(id))
+            continue;
+        const std::vector<DayNumber>* days = ticks.Of(id);
+        out.push_back({ id, ContentKey(t->record, ReadMemo(id, unreadable), days ? *days : none) });
+    }
+    return out;
+}
+
+ServerResource ReadServerResource(
+    std::string href, std::string etag, std::string_view body, const ical::MemoFiles& memoFiles)
+{
+    ServerResource r;
+    r.item.href = std::move(href);
+    r.item.etag = std::move(etag);
+    ical::ImportPlan plan = ical::ReadIcs(body, nullptr);
+    if (!plan) {
+        r.reason = plan.error;
+        return r;
+    }
+    r.item.uid = UidOf(body);
+    if (!plan.refused.empty()) {
+        r.summary = plan.refused.front().summary;
+        r.reason = plan.refused.front().reason;
+        return r;
+    }
+    if (plan.tasks.size() != 1) {
+        r.reason = plan.tasks.empty() ? "it holds no event or to-do"
+                                      : "it holds more than one event or to-do";
+        return r;
+    }
+    if (r.item.uid.empty()) {
+        r.reason = "it has no UID";
+        return r;
+    }
+    r.task = std::move(plan.tasks.front());
+    r.task.updates = false;
+    if (!r.task.rtf && r.task.description) {
+        std::vector<std::vector<unsigned char>> rtfs = memoFiles({ *r.task.description });
+        if (!rtfs.empty())
+            r.task.rtf = std::move(rtfs.front());
+    }
+    r.item.mappable = true;
+    r.item.key = ContentKey(r.task.record,
+        r.task.rtf ? std::span<const unsigned char>(*r.task.rtf) : std::span<const unsigned char>(),
+        r.task.ticks);
+    return r;
+}
+
+LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>& decisions,
+    std::vector<ServerResource>& resources, std::int32_t firstNewId)
+{
+    LocalOutcome out;
+    out.state = before;
+    out.state.items.clear();
+    std::unordered_map<std::string_view, ServerResource*> byHref;
+    for (ServerResource& r : resources)
+        byHref.emplace(r.item.href, &r);
+    std::unordered_map<std::string_view, const SyncItem*> oldByHref;
+    for (const SyncItem& item : before.items)
+        oldByHref.emplace(item.href, &item);
+    const auto keepOld = [&](const std::string& href) {
+        if (const auto at = oldByHref.find(href); at != oldByHref.end())
+            out.state.items.push_back(*at->second);
+    };
+
+    // Which tasks change here, and the server's versions they take.
+    ical::ImportPlan plan;
+    std::vector<const Decision*> planned; // the decision of each task of the plan
+    std::unordered_set<std::int32_t> replaced; // tasks whose ticks and memo the server's replace
+    std::vector<std::int32_t> removedTasks;
+    std::vector<const Decision*> copies; // conflicts: our version becomes a new task
+    for (const Decision& d : decisions) {
+        switch (d.action) {
+        case Action::Keep:
+        case Action::Adopt:
+        case Action::Unmapped:
+            out.state.items.push_back({ d.taskId, d.key, d.etag, d.uid, d.href });
+            break;
+        case Action::Fetch:
+        case Action::Conflict: {
+            ServerResource& r = *byHref.at(d.href);
+            ical::ImportedTask task = r.task;
+            task.updates = d.taskId != 0;
+            task.record.id = d.taskId;
+            if (d.taskId != 0)
+                replaced.insert(d.taskId);
+            plan.tasks.push_back(std::move(task));
+            planned.push_back(&d);
+            if (d.action == Action::Conflict)
+                copies.push_back(&d);
+            break;
+        }
+        case Action::DeleteLocal:
+            removedTasks.push_back(d.taskId);
+            replaced.insert(d.taskId);
+            break;
+        case Action::Put:
+            keepOld(d.href);
+            out.uploads.push_back({ d.taskId, d.href, d.etag, d.uid, d.key, false });
+            break;
+        case Action::DeleteRemote:
+            keepOld(d.href);
+            out.removals.push_back({ d.href, d.etag });
+            break;
+        case Action::Forget:
+            break;
+        }
+    }
+    if (plan.tasks.empty() && removedTasks.empty())
+        return out;
+
+    // Our versions of conflicts, as new tasks beside them: record, memo and ticks.
+    const ical::TickedDays ticks = ical::ReadTickedDays(TaskList);
+    const std::int32_t nextId = firstNewId;
+    ical::ImportPlan copyPlan;
+    for (const Decision* d : copies) {
+        const cTask* mine = FindTask(d->taskId);
+        if (!mine)
+            continue;
+        ical::ImportedTask copy;
+        copy.record = mine->record;
+        copy.record.SetName(ConflictName(mine->record.Name()));
+        copy.record.id = 0;
+        copy.rtf = ReadMemo(mine->record.id, &out.notWritten);
+        if (const std::vector<DayNumber>* days = ticks.Of(d->taskId))
+            copy.ticks = *days;
+        copyPlan.tasks.push_back(std::move(copy));
+        out.conflicts.push_back(Cp1252ToUtf8(mine->record.Name()));
+    }
+    RemoveTicks(replaced, ticks, out.notWritten);
+    // A server version without a memo takes ours away.
+    std::vector<std::pair<std::filesystem::path, std::optional<std::vector<unsigned char>>>>
+        memosBefore;
+    for (const ical::ImportedTask& t : plan.tasks)
+        if (t.updates && !t.rtf) {
+            ReadResult old = ReadFileWhole(MemoPath(t.record.id), MemoReadLimit);
+            if (old.state == InputFile::State::Open) {
+                memosBefore.emplace_back(MemoPath(t.record.id), std::move(old.bytes));
+                (void)RemoveFileIfPresent(MemoPath(t.record.id));
+            }
+        }
+    const auto noConversion = [](const std::vector<std::string>& texts) {
+        return std::vector<std::vector<unsigned char>>(texts.size());
+    };
+    ical::ImportDone done = ical::ApplyImport(plan, noConversion, nextId);
+    ical::ImportDone copyDone = ical::ApplyImport(copyPlan, noConversion, nextId);
+    std::vector<std::filesystem::path> removedMemos;
+    for (const std::int32_t id : removedTasks)
+        if (cTask* t = FindTask(id)) {
+            RemoveTask(t);
+            removedMemos.push_back(MemoPath(id));
+        }
+    if (const FileResult saved = SaveTasks(DataPath(TaskFileName)); !saved) {
+        ical::RestoreMemos(done);
+        ical::RestoreMemos(copyDone);
+        for (const auto& [path, bytes] : memosBefore)
+            (void)WriteFileWhole(path, *bytes);
+        out.ok = false;
+        out.error = "cannot write the task file: " + saved.error;
+        return out;
+    }
+    for (const std::filesystem::path& memo : removedMemos)
+        if (const FileResult removed = RemoveFileIfPresent(memo); !removed)
+            out.notWritten.push_back(removed.error);
+    out.notWritten.insert(out.notWritten.end(), done.failures.begin(), done.failures.end());
+    out.notWritten.insert(out.notWritten.end(), copyDone.failures.begin(), copyDone.failures.end());
+    out.added = done.added;
+    out.changed = done.updated;
+    out.deleted = removedTasks.size();
+
+    // The state learns the keys the changed tasks and the copies now have.
+    std::unordered_map<std::int32_t, std::uint64_t> keys = KeysOf(plan, copyPlan);
+    for (std::size_t i = 0; i < plan.tasks.size(); ++i) {
+        const Decision& d = *planned[i];
+        const std::int32_t id = plan.tasks[i].record.id;
+        out.state.items.push_back({ id, keys[id], d.etag, d.uid, d.href });
+    }
+    for (const ical::ImportedTask& copy : copyPlan.tasks)
+        out.uploads.push_back({ copy.record.id, {}, {}, {}, keys[copy.record.id], true });
+    return out;
+}
+
+std::vector<std::string> UploadBodies(std::vector<Upload>& uploads, const SyncState& state,
+    std::string_view collectionPath, const ical::MemoTexts& memoTexts, std::string_view stamp)
+{
+    // A list of copies of the tasks, in the uploads' order, for the export.
+    cTask* head = nullptr;
+    cTask* tail = nullptr;
+    std::vector<std::size_t> exported; // the upload of each exported task
+    for (std::size_t i = 0; i < uploads.size(); ++i) {
+        Upload& u = uploads[i];
+        const cTask* t = FindTask(u.taskId);
+        if (!t)
+            continue;
+        tail = new cTask(t->record, tail);
+        tail->record.id = u.taskId;
+        if (!head)
+            head = tail;
+        exported.push_back(i);
+        const std::string ours = state.origin + "-" + std::to_string(u.taskId);
+        if (u.uid.empty())
+            u.uid = ours + "@tallowin";
+        if (u.href.empty())
+            u.href = std::string(collectionPath) + ours + ".ics";
+    }
+    std::vector<std::string> bodies(uploads.size());
+    if (!head)
+        return bodies;
+    const ical::ExportResult result = ical::ExportCalendar(head, memoTexts, stamp);
+    FreeTasks(head);
+    constexpr std::string_view Begin = "BEGIN:VEVENT\r\n", End = "END:VEVENT\r\n";
+    std::size_t at = 0;
+    for (const std::size_t i : exported) {
+        const std::size_t begin = result.ics.find(Begin, at);
+        const std::size_t end = result.ics.find(End, begin);
+        if (begin == std::string::npos || end == std::string::npos)
+            break;
+        at = end + End.size();
+        std::string event = result.ics.substr(begin, at - begin);
+        ReplaceUid(event, uploads[i].uid);
+        bodies[i] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvane//Tallowin//EN\r\n" + event
+            + "END:VCALENDAR\r\n";
+    }
+    return bodies;
+}
+
+} // namespace tallowin::sync

@@ -1,0 +1,144 @@
+#include "core/sync/Reconcile.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tallowin::sync {
+
+namespace {
+    enum class Remote { Same, Changed, Gone };
+
+    struct RemoteView {
+        bool complete = true;
+        std::unordered_map<std::string_view, std::string_view> present; // href -> etag
+        std::unordered_set<std::string_view> removed;
+
+        explicit RemoteView(const RemoteListing& listing)
+            : complete(listing.complete)
+        {
+            for (const RemoteMember& m : listing.members)
+                present.emplace(m.href, m.etag);
+            for (const std::string& href : listing.removed)
+                removed.insert(href);
+        }
+
+        // How the server's copy of a state item stands now.
+        [[nodiscard]] Remote Of(const SyncItem& item) const
+        {
+            const auto at = present.find(item.href);
+            if (at == present.end())
+                return complete || removed.contains(item.href) ? Remote::Gone : Remote::Same;
+            return !item.etag.empty() && at->second == item.etag ? Remote::Same : Remote::Changed;
+        }
+    };
+} // namespace
+
+std::vector<std::string> HrefsToFetch(const SyncState& state, const RemoteListing& listing)
+{
+    std::unordered_map<std::string_view, const SyncItem*> known;
+    for (const SyncItem& item : state.items)
+        known.emplace(item.href, &item);
+    std::vector<std::string> hrefs;
+    for (const RemoteMember& m : listing.members) {
+        const auto at = known.find(m.href);
+        if (at == known.end() || at->second->etag.empty() || at->second->etag != m.etag)
+            hrefs.push_back(m.href);
+    }
+    return hrefs;
+}
+
+std::vector<Decision> Reconcile(const SyncState& state, const std::vector<LocalTask>& local,
+    const RemoteListing& listing, const std::vector<FetchedItem>& fetched)
+{
+    const RemoteView remote(listing);
+    std::unordered_map<std::int32_t, const LocalTask*> localById;
+    for (const LocalTask& t : local)
+        localById.emplace(t.id, &t);
+    std::unordered_map<std::string_view, const FetchedItem*> fetchedByHref;
+    for (const FetchedItem& f : fetched)
+        fetchedByHref.emplace(f.href, &f);
+
+    std::vector<Decision> out;
+    std::unordered_set<std::int32_t> linked; // local tasks a state item speaks for
+    std::unordered_set<std::string_view> knownHrefs;
+    for (const SyncItem& s : state.items) {
+        knownHrefs.insert(s.href);
+        Remote r = remote.Of(s);
+        const auto f = fetchedByHref.find(s.href);
+        const FetchedItem* got = f == fetchedByHref.end() ? nullptr : f->second;
+        if (r == Remote::Changed && !got)
+            r = Remote::Gone; // deleted between the listing and the fetch
+        const auto l = s.taskId != 0 ? localById.find(s.taskId) : localById.end();
+        const LocalTask* mine = l == localById.end() ? nullptr : l->second;
+        if (mine)
+            linked.insert(mine->id);
+        const auto decide
+            = [&](Action action, std::int32_t taskId, std::string etag, std::uint64_t key) {
+                  out.push_back({ action, taskId, s.href, std::move(etag), s.uid, key });
+              };
+        if (r == Remote::Gone) {
+            if (mine && mine->key != s.key)
+                decide(Action::Put, mine->id, {}, mine->key); // changed here, deleted there
+            else if (mine)
+                decide(Action::DeleteLocal, mine->id, {}, 0);
+            else
+                decide(Action::Forget, 0, {}, 0);
+            continue;
+        }
+        if (r == Remote::Same) {
+            if (s.taskId == 0)
+                decide(Action::Unmapped, 0, s.etag, 0);
+            else if (!mine)
+                decide(Action::DeleteRemote, 0, s.etag, 0);
+            else if (mine->key != s.key)
+                decide(Action::Put, mine->id, s.etag, mine->key);
+            else
+                decide(Action::Keep, mine->id, s.etag, s.key);
+            continue;
+        }
+        // Changed on the server.
+        if (!got->mappable) {
+            // Never overwritten: our task, if any, goes on without it as a new resource.
+            if (mine)
+                linked.erase(mine->id);
+            out.push_back({ Action::Unmapped, 0, s.href, got->etag, got->uid, 0 });
+        } else if (!mine) {
+            out.push_back({ Action::Fetch, 0, s.href, got->etag, got->uid, got->key });
+        } else if (mine->key == s.key) {
+            out.push_back({ Action::Fetch, mine->id, s.href, got->etag, got->uid, got->key });
+        } else if (mine->key == got->key) {
+            out.push_back({ Action::Adopt, mine->id, s.href, got->etag, got->uid, got->key });
+        } else {
+            out.push_back({ Action::Conflict, mine->id, s.href, got->etag, got->uid, got->key });
+        }
+    }
+
+    // New on the server, by content, for pairing with new tasks of ours.
+    std::unordered_multimap<std::uint64_t, const FetchedItem*> newByKey;
+    std::unordered_set<const FetchedItem*> paired;
+    for (const FetchedItem& f : fetched)
+        if (!knownHrefs.contains(f.href) && f.mappable)
+            newByKey.emplace(f.key, &f);
+    for (const LocalTask& t : local) {
+        if (linked.contains(t.id))
+            continue;
+        const auto same = newByKey.find(t.key);
+        if (same != newByKey.end()) {
+            const FetchedItem& f = *same->second;
+            out.push_back({ Action::Adopt, t.id, f.href, f.etag, f.uid, f.key });
+            paired.insert(&f);
+            newByKey.erase(same);
+        } else {
+            out.push_back({ Action::Put, t.id, {}, {}, {}, t.key });
+        }
+    }
+    for (const FetchedItem& f : fetched) {
+        if (knownHrefs.contains(f.href) || paired.contains(&f))
+            continue;
+        out.push_back({ f.mappable ? Action::Fetch : Action::Unmapped, 0, f.href, f.etag, f.uid,
+            f.mappable ? f.key : 0 });
+    }
+    return out;
+}
+
+} // namespace tallowin::sync

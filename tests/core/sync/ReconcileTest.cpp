@@ -1,0 +1,111 @@
+#include "core/sync/Reconcile.h"
+
+#include <gtest/gtest.h>
+
+using namespace tallowin::sync;
+
+namespace {
+
+// One item in step at the last sync: task 7, key 70, resource /c/7.ics at ETag "e1".
+SyncState OneItem(std::int32_t taskId = 7)
+{
+    SyncState s;
+    s.items.push_back({ taskId, 70, "\"e1\"", "uid-7", "/c/7.ics" });
+    return s;
+}
+
+struct Case {
+    const char* what;
+    std::vector<LocalTask> local;
+    RemoteListing listing;
+    std::vector<FetchedItem> fetched;
+    Decision expected;
+};
+
+TEST(Reconcile, ShouldDecideEachCombinationOfChanges)
+{
+    const RemoteListing same { true, { { "/c/7.ics", "\"e1\"" } }, {} };
+    const RemoteListing changed { true, { { "/c/7.ics", "\"e2\"" } }, {} };
+    const RemoteListing gone { true, {}, {} };
+    const FetchedItem serverVersion { "/c/7.ics", "\"e2\"", "uid-7", true, 90 };
+    const Case cases[] = {
+        { "in step", { { 7, 70 } }, same, {},
+            { Action::Keep, 7, "/c/7.ics", "\"e1\"", "uid-7", 70 } },
+        { "changed here", { { 7, 71 } }, same, {},
+            { Action::Put, 7, "/c/7.ics", "\"e1\"", "uid-7", 71 } },
+        { "changed there", { { 7, 70 } }, changed, { serverVersion },
+            { Action::Fetch, 7, "/c/7.ics", "\"e2\"", "uid-7", 90 } },
+        { "changed on both sides", { { 7, 71 } }, changed, { serverVersion },
+            { Action::Conflict, 7, "/c/7.ics", "\"e2\"", "uid-7", 90 } },
+        { "changed alike on both sides", { { 7, 90 } }, changed, { serverVersion },
+            { Action::Adopt, 7, "/c/7.ics", "\"e2\"", "uid-7", 90 } },
+        { "deleted here", {}, same, {},
+            { Action::DeleteRemote, 0, "/c/7.ics", "\"e1\"", "uid-7", 0 } },
+        { "deleted there", { { 7, 70 } }, gone, {},
+            { Action::DeleteLocal, 7, "/c/7.ics", "", "uid-7", 0 } },
+        { "deleted there, changed here", { { 7, 71 } }, gone, {},
+            { Action::Put, 7, "/c/7.ics", "", "uid-7", 71 } },
+        { "deleted here, changed there", {}, changed, { serverVersion },
+            { Action::Fetch, 0, "/c/7.ics", "\"e2\"", "uid-7", 90 } },
+        { "deleted on both sides", {}, gone, {},
+            { Action::Forget, 0, "/c/7.ics", "", "uid-7", 0 } },
+        { "listed as changed, gone by the fetch", { { 7, 70 } }, changed, {},
+            { Action::DeleteLocal, 7, "/c/7.ics", "", "uid-7", 0 } },
+        // A listing of changes since the token that does not name the item: unchanged there.
+        { "not in a listing of changes", { { 7, 71 } }, { false, {}, {} }, {},
+            { Action::Put, 7, "/c/7.ics", "\"e1\"", "uid-7", 71 } },
+        { "removed in a listing of changes", { { 7, 70 } }, { false, {}, { "/c/7.ics" } }, {},
+            { Action::DeleteLocal, 7, "/c/7.ics", "", "uid-7", 0 } },
+    };
+    for (const Case& c : cases) {
+        const std::vector<Decision> d = Reconcile(OneItem(), c.local, c.listing, c.fetched);
+        ASSERT_EQ(d.size(), 1U) << c.what;
+        EXPECT_EQ(d[0], c.expected) << c.what;
+    }
+}
+
+TEST(Reconcile, ShouldFetchOnlyWhatTheStateDoesNotKnowAtItsEtag)
+{
+    SyncState s = OneItem();
+    s.items.push_back({ 8, 80, "", "uid-8", "/c/8.ics" }); // sent, its ETag never learnt
+    const RemoteListing listing { true,
+        { { "/c/7.ics", "\"e1\"" }, { "/c/8.ics", "\"e8\"" }, { "/c/new.ics", "\"n\"" } }, {} };
+    EXPECT_EQ(HrefsToFetch(s, listing), (std::vector<std::string> { "/c/8.ics", "/c/new.ics" }));
+}
+
+TEST(Reconcile, ShouldPairNewTasksWithNewResourcesOfTheSameContent)
+{
+    // A sync killed after sending task 5: the server holds it, the state does not know it.
+    const std::vector<LocalTask> local { { 5, 50 }, { 6, 60 } };
+    const RemoteListing listing { true, { { "/c/5.ics", "\"a\"" }, { "/c/x.ics", "\"b\"" } }, {} };
+    const std::vector<FetchedItem> fetched { { "/c/5.ics", "\"a\"", "u5", true, 50 },
+        { "/c/x.ics", "\"b\"", "ux", true, 99 } };
+    const std::vector<Decision> d = Reconcile({}, local, listing, fetched);
+    const std::vector<Decision> expected {
+        { Action::Adopt, 5, "/c/5.ics", "\"a\"", "u5", 50 },
+        { Action::Put, 6, "", "", "", 60 },
+        { Action::Fetch, 0, "/c/x.ics", "\"b\"", "ux", 99 },
+    };
+    EXPECT_EQ(d, expected);
+}
+
+TEST(Reconcile, ShouldNeverDeleteOrOverwriteWhatItCannotMap)
+{
+    const FetchedItem journal { "/c/j.ics", "\"j2\"", "uj", false, 0 };
+    // Known unmapped and unchanged; new unmapped; and our task's resource turned unmappable.
+    SyncState s = OneItem();
+    s.items.push_back({ 0, 0, "\"j1\"", "uk", "/c/k.ics" });
+    const RemoteListing listing { true,
+        { { "/c/7.ics", "\"e2\"" }, { "/c/k.ics", "\"j1\"" }, { "/c/j.ics", "\"j2\"" } }, {} };
+    const FetchedItem turned { "/c/7.ics", "\"e2\"", "uid-7", false, 0 };
+    const std::vector<Decision> d = Reconcile(s, { { 7, 70 } }, listing, { turned, journal });
+    const std::vector<Decision> expected {
+        { Action::Unmapped, 0, "/c/7.ics", "\"e2\"", "uid-7", 0 },
+        { Action::Unmapped, 0, "/c/k.ics", "\"j1\"", "uk", 0 },
+        { Action::Put, 7, "", "", "", 70 }, // our task goes on as a resource of its own
+        { Action::Unmapped, 0, "/c/j.ics", "\"j2\"", "uj", 0 },
+    };
+    EXPECT_EQ(d, expected);
+}
+
+} // namespace
