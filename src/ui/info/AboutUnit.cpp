@@ -1,6 +1,7 @@
 #include "ui/info/AboutUnit.h"
 
 #include "platform/Shell.h"
+#include "platform/ThemeColours.h"
 #include "ui/app/ClickLabel.h"
 #include "ui/info/Links.h"
 
@@ -22,7 +23,8 @@ namespace {
         return label;
     }
 
-    // A label in link look: blue, underlined, hand cursor.
+    // A label in link look: blue (where blue reads on the theme's window), underlined, hand
+    // cursor.
     QLabel* AddLink(const char* name, const QString& text, std::function<void()> onClick, int y,
         QWidget* parent)
     {
@@ -32,9 +34,12 @@ namespace {
         QFont font = link->font();
         font.setUnderline(true);
         link->setFont(font);
-        QPalette palette = link->palette();
-        palette.setColor(QPalette::WindowText, Qt::blue);
-        link->setPalette(palette);
+        FollowPalette(parent, [link, parent] {
+            QPalette palette = link->palette();
+            palette.setColor(QPalette::WindowText,
+                Readable(QColor(0, 0, 255), { parent->palette().color(QPalette::Window) }));
+            link->setPalette(palette);
+        });
         link->setCursor(Qt::PointingHandCursor);
         return link;
     }

@@ -1,5 +1,6 @@
 #include "ui/memo/MemoGlyphs.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 
@@ -44,12 +45,8 @@ namespace {
         }
     }
 
-    QPixmap Draw(MemoGlyph glyph)
+    void Draw(QPainter& painter, MemoGlyph glyph)
     {
-        QPixmap picture(Side, Side);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setPen(Qt::black);
         switch (glyph) {
         case MemoGlyph::Bold:
         case MemoGlyph::Italic:
@@ -65,13 +62,51 @@ namespace {
             DrawBullets(painter);
             break;
         }
-        return picture;
     }
+
+    // Drawn anew for each size, so that at a scale of 1.5 or 2 the lines and letters stay as
+    // sharp as at 1, where they are the 16-pixel design.
+    class GlyphEngine final : public QIconEngine {
+    public:
+        GlyphEngine(MemoGlyph glyph, const QColor& colour, const QColor& disabled)
+            : glyph_(glyph)
+            , colour_(colour)
+            , disabled_(disabled)
+        {
+        }
+
+        void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+        {
+            painter->save();
+            painter->translate(rect.topLeft());
+            painter->scale(
+                rect.width() / static_cast<qreal>(Side), rect.height() / static_cast<qreal>(Side));
+            painter->setPen(mode == QIcon::Disabled ? disabled_ : colour_);
+            Draw(*painter, glyph_);
+            painter->restore();
+        }
+
+        QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+        {
+            QPixmap picture(size);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            paint(&painter, QRect(QPoint(), size), mode, state);
+            return picture;
+        }
+
+        [[nodiscard]] QIconEngine* clone() const override { return new GlyphEngine(*this); }
+
+    private:
+        MemoGlyph glyph_;
+        QColor colour_;
+        QColor disabled_;
+    };
 } // namespace
 
-QIcon MemoGlyphIcon(MemoGlyph glyph)
+QIcon MemoGlyphIcon(MemoGlyph glyph, const QColor& colour, const QColor& disabled)
 {
-    return { Draw(glyph) };
+    return QIcon(new GlyphEngine(glyph, colour, disabled));
 }
 
 } // namespace tallowin

@@ -1,4 +1,5 @@
-// The small pictures on the memo toolbar's buttons, drawn when first asked for.
+// The small pictures on the memo toolbar's buttons, drawn as lines and letters at whatever size
+// and scale the screen asks for, in a colour of the theme's palette.
 #pragma once
 
 #include <QIcon>
@@ -7,6 +8,7 @@ namespace tallowin {
 
 enum class MemoGlyph { Bold, Italic, Underline, AlignLeft, AlignCenter, AlignRight, Bullet };
 
-QIcon MemoGlyphIcon(MemoGlyph glyph);
+// The glyph in `colour`, in `disabled` on a disabled button.
+QIcon MemoGlyphIcon(MemoGlyph glyph, const QColor& colour, const QColor& disabled);
 
 } // namespace tallowin

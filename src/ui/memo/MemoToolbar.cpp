@@ -1,5 +1,6 @@
 #include "ui/memo/MemoToolbar.h"
 
+#include "platform/ThemeColours.h"
 #include "ui/memo/MemoGlyphs.h"
 
 #include <QButtonGroup>
@@ -100,6 +101,7 @@ MemoToolbar::MemoToolbar(QTextEdit* memo, const QString& menuName, QWidget* pare
     createStyleButtons();
     createAlignmentGroup();
     createPopupMenu(menuName);
+    FollowPalette(this, [this] { ApplyGlyphColours(); });
     setFixedSize(BulletSB->geometry().right() + 1, Height);
     memo_->installEventFilter(this);
     connect(memo_, &QTextEdit::cursorPositionChanged, this, &MemoToolbar::Memo1SelectionChange);
@@ -125,13 +127,11 @@ void MemoToolbar::createLists()
     connect(FontSizeCB, &QComboBox::activated, this, &MemoToolbar::FontSizeCBChange);
 }
 
-QToolButton* MemoToolbar::AddButton(
-    const char* name, const QIcon& picture, const QString& tip, int x)
+QToolButton* MemoToolbar::AddButton(const char* name, const QString& tip, int x)
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(x, 0, ButtonWidth, Height);
-    button->setIcon(picture);
     button->setToolTip(tip);
     button->setCheckable(true);
     button->setAutoRaise(true);
@@ -141,13 +141,10 @@ QToolButton* MemoToolbar::AddButton(
 
 void MemoToolbar::createStyleButtons()
 {
-    BoldSB = AddButton("BoldSB", MemoGlyphIcon(MemoGlyph::Bold), QStringLiteral("Bold"), 206);
-    ItalicSB
-        = AddButton("ItalicSB", MemoGlyphIcon(MemoGlyph::Italic), QStringLiteral("Italic"), 229);
-    UnderlineSB = AddButton(
-        "UnderlineSB", MemoGlyphIcon(MemoGlyph::Underline), QStringLiteral("Underline"), 252);
-    BulletSB
-        = AddButton("BulletSB", MemoGlyphIcon(MemoGlyph::Bullet), QStringLiteral("Bullets"), 360);
+    BoldSB = AddButton("BoldSB", QStringLiteral("Bold"), 206);
+    ItalicSB = AddButton("ItalicSB", QStringLiteral("Italic"), 229);
+    UnderlineSB = AddButton("UnderlineSB", QStringLiteral("Underline"), 252);
+    BulletSB = AddButton("BulletSB", QStringLiteral("Bullets"), 360);
     connect(BoldSB, &QToolButton::clicked, this, &MemoToolbar::BoldSBClick);
     connect(ItalicSB, &QToolButton::clicked, this, &MemoToolbar::ItalicSBClick);
     connect(UnderlineSB, &QToolButton::clicked, this, &MemoToolbar::UnderlineSBClick);
@@ -156,12 +153,9 @@ void MemoToolbar::createStyleButtons()
 
 void MemoToolbar::createAlignmentGroup()
 {
-    LeftAlignSB = AddButton(
-        "LeftAlignSB", MemoGlyphIcon(MemoGlyph::AlignLeft), QStringLiteral("Left"), 283);
-    CenterAlignSB = AddButton(
-        "CenterAlignSB", MemoGlyphIcon(MemoGlyph::AlignCenter), QStringLiteral("Center"), 306);
-    RightAlignSB = AddButton(
-        "RightAlignSB", MemoGlyphIcon(MemoGlyph::AlignRight), QStringLiteral("Right"), 329);
+    LeftAlignSB = AddButton("LeftAlignSB", QStringLiteral("Left"), 283);
+    CenterAlignSB = AddButton("CenterAlignSB", QStringLiteral("Center"), 306);
+    RightAlignSB = AddButton("RightAlignSB", QStringLiteral("Right"), 329);
     alignGroup_ = new QButtonGroup(this);
     alignGroup_->setExclusive(true);
     // The group's ids are the buttons' Tags: the alignment codes they give.
@@ -172,6 +166,22 @@ void MemoToolbar::createAlignmentGroup()
     }
     LeftAlignSB->setChecked(true);
     connect(alignGroup_, &QButtonGroup::idClicked, this, &MemoToolbar::AlignClick);
+}
+
+void MemoToolbar::ApplyGlyphColours()
+{
+    const QPalette& colours = palette();
+    const QColor glyph = Readable(colours.color(QPalette::ButtonText),
+        { colours.color(QPalette::Button), colours.color(QPalette::Window) });
+    const QColor disabled = colours.color(QPalette::Disabled, QPalette::ButtonText);
+    for (const auto& [button, picture] :
+        { std::pair { BoldSB, MemoGlyph::Bold }, std::pair { ItalicSB, MemoGlyph::Italic },
+            std::pair { UnderlineSB, MemoGlyph::Underline },
+            std::pair { LeftAlignSB, MemoGlyph::AlignLeft },
+            std::pair { CenterAlignSB, MemoGlyph::AlignCenter },
+            std::pair { RightAlignSB, MemoGlyph::AlignRight },
+            std::pair { BulletSB, MemoGlyph::Bullet } })
+        button->setIcon(MemoGlyphIcon(picture, glyph, disabled));
 }
 
 void MemoToolbar::createPopupMenu(const QString& name)

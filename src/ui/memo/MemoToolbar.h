@@ -63,7 +63,9 @@ private:
     void createStyleButtons();
     void createAlignmentGroup();
     void createPopupMenu(const QString& name);
-    QToolButton* AddButton(const char* name, const QIcon& picture, const QString& tip, int x);
+    QToolButton* AddButton(const char* name, const QString& tip, int x);
+    // Draws the buttons' glyphs in the palette's button text, made readable on the buttons.
+    void ApplyGlyphColours();
 
     // The format the memo reports for its selection: at the caret, what is typed next;
     // over a selection, the format of its first character.

@@ -3,6 +3,7 @@
 #include "core/store/Calenderclasses.h"
 #include "platform/MessageBox.h"
 #include "platform/Printing.h"
+#include "platform/ThemeColours.h"
 #include "ui/app/ClickLabel.h"
 #include "ui/month/CellEvents.h"
 #include "ui/month/CheckListBox.h"
@@ -28,6 +29,11 @@ namespace {
     constexpr int GridTop = 48;
     // The classic system colour of an inactive title bar, behind the weekday names.
     const QColor InactiveCaptionColour(191, 205, 219);
+    // Weekend day numbers are pure red, which the design shows on white or on today's tint.
+    const QColor WeekendRed(255, 0, 0);
+    const QColor DesignWindowColour(255, 255, 255);
+    const char* const WeekdayLabelNames[] = { "SundayLabel", "MondayLabel", "TuesdayLabel",
+        "WednesdayLabel", "ThursdayLabel", "FridayLabel", "SaturdayLabel" };
 
     QFont BoldFont(int pixelSize)
     {
@@ -37,12 +43,24 @@ namespace {
         return font;
     }
 
+    void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+    {
+        if (widget->palette().color(role) == colour)
+            return;
+        QPalette palette = widget->palette();
+        palette.setColor(role, colour);
+        widget->setPalette(palette);
+    }
+
     void SetBackground(QWidget* widget, const QColor& colour)
     {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window, colour);
-        widget->setPalette(palette);
+        SetColour(widget, QPalette::Window, colour);
         widget->setAutoFillBackground(true);
+    }
+
+    bool IsWeekendColumn(int column)
+    {
+        return column == 0 || column == 6;
     }
 
     QString Name(const char* prefix, int number)
@@ -50,8 +68,19 @@ namespace {
         return QLatin1String(prefix) + QString::number(number);
     }
 
-    void FillCell(
-        const DayCellControls& cell, int day, bool isToday, std::vector<const cTask*> tasks)
+    // Today's whole cell is tinted, its list too; a weekend number is red on either.
+    void ColourCell(
+        const DayCellControls& cell, const GridColours& colours, bool isToday, bool weekend)
+    {
+        const QColor& background = isToday ? colours.tint : colours.base;
+        SetBackground(cell.panel, background);
+        SetColour(cell.list, QPalette::Base, background);
+        const QColor& weekendNumber = isToday ? colours.weekendToday : colours.weekend;
+        SetColour(cell.label, QPalette::WindowText, weekend ? weekendNumber : colours.number);
+    }
+
+    void FillCell(const DayCellControls& cell, int day, bool isToday, bool weekend,
+        const GridColours& colours, std::vector<const cTask*> tasks)
     {
         if (day == 0) {
             cell.list->Assign(std::vector<const cTask*> {});
@@ -61,9 +90,7 @@ namespace {
         cell.list->Assign(std::move(tasks));
         cell.panel->show();
         cell.label->setText(QString::number(day));
-        const QColor colour = isToday ? TodayColour : cell.panel->palette().color(QPalette::Base);
-        if (cell.panel->palette().color(QPalette::Window) != colour)
-            SetBackground(cell.panel, colour);
+        ColourCell(cell, colours, isToday, weekend);
     }
 
     // The weekday of the grid's first column: Sunday.
@@ -80,6 +107,25 @@ namespace {
     }
 } // namespace
 
+// The design's colours where they read on the window's palette, else the nearest readable ones
+// of their hues: the band behind the weekday names and today's tint against the text on them,
+// the weekend red against the cells.
+GridColours GridColours::Of(const QPalette& palette)
+{
+    const QColor text = palette.color(QPalette::Text);
+    const QColor windowText = palette.color(QPalette::WindowText);
+    GridColours colours;
+    colours.base = palette.color(QPalette::Base);
+    colours.number = text;
+    colours.header = Readable(InactiveCaptionColour, { windowText });
+    colours.tint = Readable(TodayColour, { text, windowText });
+    colours.weekend
+        = Readable(WeekendRed, { colours.base }, Contrast(WeekendRed, DesignWindowColour));
+    colours.weekendToday
+        = Readable(WeekendRed, { colours.tint }, Contrast(WeekendRed, TodayColour));
+    return colours;
+}
+
 MonthView::MonthView(QWidget* client, Requests requests)
     : QObject(client)
     , client_(client)
@@ -89,6 +135,7 @@ MonthView::MonthView(QWidget* client, Requests requests)
     createHeader();
     createDayCells();
     createNavigation();
+    FollowPalette(client_, [this] { ApplyColours(); });
 }
 
 MonthView::~MonthView()
@@ -98,17 +145,15 @@ MonthView::~MonthView()
 
 void MonthView::createHeader()
 {
-    static const char* const names[] = { "SundayLabel", "MondayLabel", "TuesdayLabel",
-        "WednesdayLabel", "ThursdayLabel", "FridayLabel", "SaturdayLabel" };
     static const char* const captions[]
         = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
     for (int column = 0; column < 7; ++column) {
         auto* label = new QLabel(QLatin1String(captions[column]), client_);
-        label->setObjectName(QLatin1String(names[column]));
+        label->setObjectName(QLatin1String(WeekdayLabelNames[column]));
         label->setGeometry(CellPitchX * column, 24, 105, 20);
         label->setAlignment(Qt::AlignCenter);
         label->setFont(BoldFont(16));
-        SetBackground(label, InactiveCaptionColour);
+        label->setAutoFillBackground(true);
     }
     MonthYearLabel = new QLabel(client_);
     MonthYearLabel->setObjectName(QStringLiteral("MonthYearLabel"));
@@ -140,17 +185,12 @@ void MonthView::createDayCells()
         panel->setGeometry(
             CellPitchX * column, GridTop + CellPitchY * (i / 7), CellWidth, CellHeight);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        SetBackground(panel, panel->palette().color(QPalette::Base));
+        panel->setAutoFillBackground(true);
 
         auto* label = new QLabel(panel);
         label->setObjectName(Name("Label", i + 1));
         label->setGeometry(4, 2, 15, 13);
         label->setFont(BoldFont(11));
-        if (column == 0 || column == 6) {
-            QPalette red = label->palette();
-            red.setColor(QPalette::WindowText, Qt::red);
-            label->setPalette(red);
-        }
 
         // Leaving a list leaves it without a selected item; a burst of ticks shares one write.
         auto* list = new CheckListBox([i] { ClearCellSelection(i); }, panel);
@@ -190,17 +230,29 @@ void MonthView::createNavigation()
     ToDay->setWordWrap(true);
     ToDay->setFont(BoldFont(16));
     ToDay->setAutoFillBackground(true);
-    QPalette todayPalette = ToDay->palette();
-    todayPalette.setColor(QPalette::Window, TodayColour);
-    ToDay->setPalette(todayPalette);
+}
+
+DayCellControls MonthView::Cell(int i) const
+{
+    return { client_->findChild<QFrame*>(Name("Panel", i + 1)),
+        client_->findChild<QLabel*>(Name("Label", i + 1)),
+        client_->findChild<CheckListBox*>(Name("CheckListBox", i + 1)) };
 }
 
 void MonthView::FillDayCellTable()
 {
     for (int i = 0; i < CellCount; ++i)
-        DayCell[static_cast<std::size_t>(i)] = { client_->findChild<QFrame*>(Name("Panel", i + 1)),
-            client_->findChild<QLabel*>(Name("Label", i + 1)),
-            client_->findChild<CheckListBox*>(Name("CheckListBox", i + 1)) };
+        DayCell[static_cast<std::size_t>(i)] = Cell(i);
+}
+
+void MonthView::ApplyColours()
+{
+    colours_ = GridColours::Of(client_->palette());
+    for (const char* name : WeekdayLabelNames)
+        SetBackground(client_->findChild<QLabel*>(QLatin1String(name)), colours_.header);
+    SetBackground(ToDay, colours_.tint);
+    for (int i = 0; i < CellCount; ++i)
+        ColourCell(Cell(i), colours_, i == todayCell_, IsWeekendColumn(i % 7));
 }
 
 void MonthView::ShowFirst(DateTime value)
@@ -221,10 +273,14 @@ void MonthView::ShowMonth(DateTime value)
     MonthCells cellTasks = EvaluateMonth(TaskList, value);
     const DayNumber today = Today();
     client_->setUpdatesEnabled(false);
+    todayCell_ = -1;
     for (int i = 0; i < CellCount; ++i) {
         const int day = layout.DayOfCell(i);
         const auto cell = static_cast<std::size_t>(i);
-        FillCell(DayCell[cell], day, day != 0 && layout.firstDay + day - 1 == today,
+        const bool isToday = day != 0 && layout.firstDay + day - 1 == today;
+        if (isToday)
+            todayCell_ = i;
+        FillCell(DayCell[cell], day, isToday, IsWeekendColumn(i % 7), colours_,
             std::move(cellTasks[cell]));
         if (day != 0) // what a screen reader says of the cell: its date
             DayCell[cell].list->setAccessibleName(

@@ -5,7 +5,9 @@
 #include "core/month/TickBook.h"
 #include "core/store/Dates.h"
 #include "platform/Printing.h"
+#include "ui/month/MonthGrid.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPoint>
 #include <functional>
@@ -16,6 +18,7 @@
 
 class QKeyEvent;
 class QLabel;
+class QPalette;
 class QPushButton;
 class QTimer;
 class QWidget;
@@ -24,6 +27,17 @@ namespace tallowin {
 
 // The cell menu's commands that have keys of their own in the grid.
 enum class CellCommand { NewTask, DeleteTask };
+
+// The colours the grid paints with, worked out from the window's palette.
+struct GridColours {
+    QColor base; // a day cell
+    QColor number; // a day number
+    QColor header; // the band behind the weekday names
+    QColor tint; // today's cell and the Today button
+    QColor weekend; // a weekend day number
+    QColor weekendToday; // a weekend day number on today's tint
+    static GridColours Of(const QPalette& palette);
+};
 
 class MonthView final : public QObject {
 public:
@@ -73,7 +87,10 @@ private:
     void createHeader();
     void createDayCells();
     void createNavigation();
+    [[nodiscard]] DayCellControls Cell(int i) const;
     void FillDayCellTable();
+    // Colours the header, Today and every cell from the window's palette.
+    void ApplyColours();
     // The grid's keys on the list of `cell`: Left and Right move a day; Up and Down move
     // through the day's tasks and, past its first or last, a week; Page Up and Page Down a
     // month; Home and Ctrl+T go to today; Enter opens the day; Insert and Ctrl+N start a new
@@ -97,6 +114,8 @@ private:
     QLabel* ToDay = nullptr;
     QTimer* tickSaveTimer_ = nullptr;
     TickBook ticks_;
+    GridColours colours_;
+    int todayCell_ = -1; // the shown cell of today, or -1
     bool drawn_ = false;
     bool closed_ = false; // the closing path has saved; nothing more is written
 };
