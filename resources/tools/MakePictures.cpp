@@ -1,6 +1,7 @@
 // Draws the program's pictures into the folder given as the argument: the month arrows, the
-// month grid's background, the splash picture and the icon. Run by hand when a picture changes;
-// the PNG files it writes are kept in resources/pictures.
+// month grid's background, the splash picture and the icon, each at its size and at twice it
+// ("name@2x.png", which Qt takes on screens scaled by more than 1). Run by hand when a picture
+// changes; the PNG files it writes are kept in resources/pictures.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -15,17 +16,25 @@ namespace {
 const QColor ArrowGreen(46, 157, 58);
 const QColor ArrowEdge(22, 96, 30);
 
-QImage NewImage(int width, int height)
+// Drawn in device-independent pixels at `scale` device pixels each.
+QImage NewImage(int width, int height, int scale, QImage::Format format)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * scale, height * scale, format);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+QImage ClearImage(int width, int height, int scale)
+{
+    QImage image = NewImage(width, height, scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
 // A green arrow pointing left; the right-pointing one is its mirror image.
-QImage LeftArrow()
+QImage LeftArrow(int scale)
 {
-    QImage image = NewImage(40, 16);
+    QImage image = ClearImage(40, 16, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
@@ -53,12 +62,12 @@ void FillGradient(QImage& image, QPointF direction, const QColor& from, const QC
     QLinearGradient g(QPointF(0, 0), direction);
     g.setColorAt(0, from);
     g.setColorAt(1, to);
-    p.fillRect(image.rect(), g);
+    p.fillRect(QRectF(QPointF(), image.deviceIndependentSize()), g);
 }
 
-QImage Background()
+QImage Background(int scale)
 {
-    QImage image(729, 585, QImage::Format_RGB32);
+    QImage image = NewImage(729, 585, scale, QImage::Format_RGB32);
     FillGradient(image, QPointF(0, 585), QColor(232, 238, 246), QColor(196, 211, 228));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -92,9 +101,9 @@ void DrawCalendarPage(QPainter& p, const QRectF& r)
     p.drawPath(tick);
 }
 
-QImage Splash()
+QImage Splash(int scale)
 {
-    QImage image(400, 288, QImage::Format_RGB32);
+    QImage image = NewImage(400, 288, scale, QImage::Format_RGB32);
     FillGradient(image, QPointF(400, 288), QColor(30, 78, 110), QColor(18, 40, 62));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -117,18 +126,21 @@ QImage Splash()
     return image;
 }
 
-QImage Icon()
+QImage Icon(int scale)
 {
-    QImage image = NewImage(128, 128);
+    QImage image = ClearImage(128, 128, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     DrawCalendarPage(p, QRectF(10, 12, 108, 104));
     return image;
 }
 
-bool Save(const QImage& image, const QDir& folder, const char* name)
+bool Save(const QImage& image, const QDir& folder, const char* name, int scale)
 {
-    const QString path = folder.filePath(QString::fromLatin1(name));
+    QString file = QString::fromLatin1(name);
+    if (scale > 1)
+        file.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("@%1x").arg(scale));
+    const QString path = folder.filePath(file);
     if (image.save(path, "PNG"))
         return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -145,10 +157,15 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    const QImage left = LeftArrow();
-    const bool ok = Save(left, folder, "arrow-left.png")
-        && Save(left.mirrored(true, false), folder, "arrow-right.png")
-        && Save(Background(), folder, "background.png") && Save(Splash(), folder, "splash.png")
-        && Save(Icon(), folder, "tallowin.png");
-    return ok ? 0 : 1;
+    for (const int scale : { 1, 2 }) {
+        const QImage left = LeftArrow(scale);
+        const bool ok = Save(left, folder, "arrow-left.png", scale)
+            && Save(left.mirrored(true, false), folder, "arrow-right.png", scale)
+            && Save(Background(scale), folder, "background.png", scale)
+            && Save(Splash(scale), folder, "splash.png", scale)
+            && Save(Icon(scale), folder, "tallowin.png", scale);
+        if (!ok)
+            return 1;
+    }
+    return 0;
 }

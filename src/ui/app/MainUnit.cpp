@@ -4,6 +4,7 @@
 #include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
 #include "platform/MessageBox.h"
+#include "platform/Pictures.h"
 #include "platform/QuitSignals.h"
 #include "platform/Settings.h"
 #include "platform/WorkspaceLock.h"
@@ -77,7 +78,8 @@ void TMainForm::createClient()
     Image1 = new QLabel(client);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 48, 729, 585);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/background.png")));
+    Image1->setPixmap(
+        ScreenPicture(QStringLiteral(":/pictures/background.png"), Image1->size(), this));
     Image1->setScaledContents(true);
 }
 

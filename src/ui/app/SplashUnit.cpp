@@ -1,5 +1,7 @@
 #include "ui/app/SplashUnit.h"
 
+#include "platform/Pictures.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -22,7 +24,7 @@ TSplashForm::TSplashForm(QWidget* owner)
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
     image->setGeometry(0, 0, 400, 288);
-    image->setPixmap(QPixmap(QStringLiteral(":/pictures/splash.png")));
+    image->setPixmap(ScreenPicture(QStringLiteral(":/pictures/splash.png"), image->size(), this));
     image->setScaledContents(true);
 
     SplashTimer->setObjectName(QStringLiteral("SplashTimer"));

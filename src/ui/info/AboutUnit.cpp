@@ -1,5 +1,6 @@
 #include "ui/info/AboutUnit.h"
 
+#include "platform/Pictures.h"
 #include "platform/Shell.h"
 #include "platform/ThemeColours.h"
 #include "ui/app/ClickLabel.h"
@@ -69,7 +70,7 @@ TAboutForm::~TAboutForm()
 void TAboutForm::createHeader()
 {
     QLabel* logo = AddLabel("Image1", QString(), QRect(8, 8, 73, 73), this);
-    logo->setPixmap(QPixmap(QStringLiteral(":/pictures/tallowin.png")));
+    logo->setPixmap(ScreenPicture(QStringLiteral(":/pictures/tallowin.png"), logo->size(), this));
     logo->setScaledContents(true);
     QLabel* title
         = AddLabel("Label1", QStringLiteral("Tallowin (vesion 1.0)"), QRect(89, 8, 180, 16), this);
