@@ -172,10 +172,10 @@ namespace {
     };
 
     // December 2026, which begins on a Tuesday: a task every day, long names on some days that
-    // must wrap, and on the 24th more tasks than a cell can hold.
+    // must wrap, and on the 24th more tasks than a cell can hold, more than any page could.
     class BusyMonthTest : public PrintTest {
     protected:
-        static constexpr int Errands = 12;
+        static constexpr int Errands = static_cast<int>(MaxPrintedTasksPerDay) + 50;
         void OpenCalendar() override
         {
             std::vector<TaskRecord> tasks { EveryDayTask(
@@ -194,7 +194,7 @@ namespace {
             for (int i = 1; i <= Errands; ++i)
                 once(24,
                     QStringLiteral("Errand %1 for the holiday party")
-                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .arg(i, 3, 10, QLatin1Char('0'))
                         .toStdString());
             WriteTaskFile(tasks);
             OpenForm();
@@ -248,7 +248,7 @@ namespace {
         std::vector<std::pair<QString, bool>> shown { { water, false } };
         for (int i = 1; i <= Errands - hidden; ++i)
             shown.push_back(
-                { QStringLiteral("Errand %1 for the holiday party").arg(i, 2, 10, QLatin1Char('0')),
+                { QStringLiteral("Errand %1 for the holiday party").arg(i, 3, 10, QLatin1Char('0')),
                     false });
         EXPECT_EQ(full.left(more.capturedStart()), CellText(shown));
     }

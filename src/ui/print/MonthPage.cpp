@@ -1,6 +1,7 @@
 #include "ui/print/MonthPage.h"
 
 #include "core/month/MonthLayout.h"
+#include "core/store/Calenderclasses.h"
 #include "core/text/Ansi.h"
 
 #include <QLocale>
@@ -79,9 +80,10 @@ namespace {
 
     // A day's tasks in `area`, each a tick box and its name wrapped beside it, as many as fit;
     // the rest are counted in a last line "+N more".
-    void PaintTasks(QPainter& painter, const QRectF& area, const std::vector<PrintedTask>& tasks,
-        const PageUnits& units)
+    void PaintTasks(
+        QPainter& painter, const QRectF& area, const PrintedDay& day, const PageUnits& units)
     {
+        const std::vector<PrintedTask>& tasks = day.tasks;
         const QFont font = PageFont(8);
         const QFontMetricsF metrics(font, &units.Device());
         const double boxWidth = metrics.horizontalAdvance(QStringLiteral("\u2611 "));
@@ -99,7 +101,8 @@ namespace {
             bottoms.push_back(used - gap);
         }
         std::size_t shown = 0;
-        if (names.size() == tasks.size() && (tasks.empty() || bottoms.back() <= area.height())) {
+        if (day.more == 0 && names.size() == tasks.size()
+            && (tasks.empty() || bottoms.back() <= area.height())) {
             shown = tasks.size();
         } else {
             const double room = area.height() - metrics.height();
@@ -116,15 +119,15 @@ namespace {
             names[i]->draw(&painter, QPointF(area.left() + boxWidth, y));
             y = area.top() + bottoms[i] + gap;
         }
-        if (shown < tasks.size()) {
+        if (const std::size_t hidden = tasks.size() - shown + day.more; hidden > 0) {
             painter.setFont(PageFont(8, false, true));
-            painter.drawText(QPointF(area.left(), y + metrics.ascent()),
-                QStringLiteral("+%1 more").arg(tasks.size() - shown));
+            painter.drawText(
+                QPointF(area.left(), y + metrics.ascent()), QStringLiteral("+%1 more").arg(hidden));
         }
     }
 
     void PaintDay(QPainter& painter, const QRectF& cell, int day, bool weekend,
-        const std::vector<PrintedTask>& tasks, const PageUnits& units)
+        const PrintedDay& tasks, const PageUnits& units)
     {
         const double padding = units.Points(3);
         const QFont numberFont = PageFont(10, true);
@@ -140,28 +143,70 @@ namespace {
                 cell.bottom() - padding - listTop),
             tasks, units);
     }
+    // The month's evaluation as the lists the ticks are applied to: ids straight from the tasks,
+    // a tick flag per item, no item text built unless asked for.
+    class EvaluatedLists final : public CellListsView {
+    public:
+        explicit EvaluatedLists(MonthCells cells)
+            : cells_(std::move(cells))
+        {
+            for (std::size_t cell = 0; cell < cells_.size(); ++cell)
+                ticked_[cell].assign(cells_[cell].size(), 0);
+        }
+        [[nodiscard]] int ItemCount(int cell) const override
+        {
+            return static_cast<int>(cells_[Index(cell)].size());
+        }
+        [[nodiscard]] std::string Text(int cell, int item) const override
+        {
+            return ItemText(Task(cell, item).record);
+        }
+        [[nodiscard]] std::int32_t TaskId(int cell, int item) const override
+        {
+            return Task(cell, item).record.id;
+        }
+        [[nodiscard]] bool IsChecked(int cell, int item) const override
+        {
+            return ticked_[Index(cell)][Index(item)] != 0;
+        }
+        void SetChecked(int cell, int item, bool checked) override
+        {
+            ticked_[Index(cell)][Index(item)] = checked ? 1 : 0;
+        }
+        [[nodiscard]] QString Name(int cell, int item) const
+        {
+            return QString::fromStdString(Cp1252ToUtf8(Task(cell, item).record.Name()));
+        }
+
+    private:
+        static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+        [[nodiscard]] const cTask& Task(int cell, int item) const
+        {
+            return *cells_[Index(cell)][Index(item)];
+        }
+        MonthCells cells_;
+        std::array<std::vector<char>, CellCount> ticked_;
+    };
 } // namespace
 
 PrintedMonth MonthToPrint(const cTask* list, DateTime value, int firstWeekday,
     const std::function<void(CellListsView&)>& tick)
 {
     const MonthLayout layout = MonthLayout::Of(value);
-    const MonthCells cells = EvaluateMonth(list, value);
-    CellLists lists;
-    for (std::size_t cell = 0; cell < cells.size(); ++cell)
-        for (const cTask* task : cells[cell])
-            lists.cells[cell].push_back({ ItemText(task->record), false });
+    EvaluatedLists lists(EvaluateMonth(list, value));
     if (tick)
         tick(lists);
 
     PrintedMonth month { layout.year, layout.month, firstWeekday, layout.firstCell, {} };
     for (int day = 1; day <= layout.daysInMonth; ++day) {
-        const auto cell = static_cast<std::size_t>(layout.CellOfDay(day));
-        std::vector<PrintedTask>& tasks = month.days.emplace_back();
-        for (std::size_t item = 0; item < cells[cell].size(); ++item)
-            tasks.push_back(
-                { QString::fromStdString(Cp1252ToUtf8(cells[cell][item]->record.Name())),
-                    lists.cells[cell][item].checked });
+        const int cell = layout.CellOfDay(day);
+        const auto count = static_cast<std::size_t>(lists.ItemCount(cell));
+        PrintedDay& printed = month.days.emplace_back();
+        const std::size_t named = std::min(count, MaxPrintedTasksPerDay);
+        for (std::size_t item = 0; item < named; ++item)
+            printed.tasks.push_back({ lists.Name(cell, static_cast<int>(item)),
+                lists.IsChecked(cell, static_cast<int>(item)) });
+        printed.more = count - named;
     }
     return month;
 }

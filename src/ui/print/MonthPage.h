@@ -24,13 +24,21 @@ struct PrintedTask {
     bool ticked = false;
 };
 
+struct PrintedDay {
+    std::vector<PrintedTask> tasks; // in list order, at most MaxPrintedTasksPerDay
+    std::size_t more = 0; // the day's tasks after those, which no page has room for
+};
+
+// More tasks than a day's cell holds on the largest paper; the rest of a day's are counted only.
+inline constexpr std::size_t MaxPrintedTasksPerDay = 200;
+
 // What the page shows of a month.
 struct PrintedMonth {
     int year = 1;
     int month = 1;
     int firstWeekday = 0; // the weekday of the first column: Sunday 0 .. Saturday 6
     int weekdayOfFirst = 0; // the weekday of day 1
-    std::vector<std::vector<PrintedTask>> days; // day 1 first: its tasks in list order
+    std::vector<PrintedDay> days; // day 1 first
 };
 
 // The month holding `value`: the tasks of `list` on each of its days as the month's evaluation

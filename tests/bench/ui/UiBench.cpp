@@ -1,6 +1,7 @@
 // The month grid with 1k, 10k and 100k tasks in the offscreen main window: the core's evaluation
 // of a month, ShowMonth (evaluation and the 37 lists), and a move to the next or previous month
-// as the user makes it (ticks saved, month shifted, grid drawn, ticks restored, window painted).
+// as the user makes it (ticks saved, month shifted, grid drawn, ticks restored, window painted),
+// and the month printed into a PDF document.
 // Run a release build: cmake --preset bench && cmake --build build/bench --target bench_ui
 #include "bench/core/TaskMix.h"
 #include "core/month/MonthLayout.h"
@@ -16,6 +17,7 @@
 #include "ui/month/MonthGrid.h"
 #include "ui/month/MonthView.h"
 #include "ui/month/TaskDeletion.h"
+#include "ui/print/MonthPage.h"
 #include "ui/tasks/TaskCommands.h"
 
 #include <QApplication>
@@ -412,6 +414,20 @@ BENCHMARK(BM_PriorityMoveToRedrawnMonth)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// File > Print of the month into a PDF document: the month's evaluation, its ticks and the page
+// drawn at 300 dots per inch.
+void BM_PrintMonthToPdf(benchmark::State& state)
+{
+    UseCalendarOf(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PagesToPdf(MonthPrintJob(
+            MonthToPrint(TaskList, Month, 0,
+                [](CellListsView& lists) { form->Month().Ticks().Show(lists, Month); }),
+            QStringLiteral("Tallowin"))));
+    state.counters["items"] = ItemsShown();
+}
+
+BENCHMARK(BM_PrintMonthToPdf)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluateMonth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowMonth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavigateAndPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
