@@ -3,12 +3,12 @@
 // with poppler's tools word by word and each word placed in the day whose cell holds it.
 #include "core/store/Calenderclasses.h"
 #include "platform/Printing.h"
-#include "support/PdfFacts.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/print/MonthPage.h"
 #include "ui/support/BoxRecorder.h"
 #include "ui/support/MainFormFixture.h"
 #include "ui/support/ModalDriver.h"
+#include "ui/support/PrintedPage.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,103 +22,6 @@
 
 namespace tallowin::testing {
 namespace {
-
-    const QStringList Weekdays { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
-        "Saturday" };
-
-    // A calendar page as a reader finds it: the text in each day's cell after its number, line
-    // by line, and the weekday named above the day's column.
-    struct ReadPage {
-        std::map<int, QString> cells;
-        std::map<int, QString> weekdayOf;
-    };
-
-    ReadPage ReadMonthPage(const PdfFacts& pdf)
-    {
-        std::vector<PdfWord> headers;
-        for (const PdfWord& word : pdf.words)
-            if (Weekdays.contains(word.text))
-                headers.push_back(word);
-        ReadPage page;
-        if (headers.size() != 7) {
-            ADD_FAILURE() << headers.size() << " weekday names on the page";
-            return page;
-        }
-        std::sort(headers.begin(), headers.end(), [](const PdfWord& a, const PdfWord& b) {
-            return a.box.center().x() < b.box.center().x();
-        });
-        const double columnWidth
-            = (headers.back().box.center().x() - headers.front().box.center().x()) / 6;
-        const auto column = [&](const QRectF& box) {
-            return std::clamp(
-                static_cast<int>(std::lround(
-                    (box.center().x() - headers.front().box.center().x()) / columnWidth)),
-                0, 6);
-        };
-        const double gridTop = headers.front().box.bottom();
-        // Day numbers sit in the top left corner of their cells.
-        struct Number {
-            int day;
-            int column;
-            double top;
-        };
-        std::vector<Number> numbers;
-        static const QRegularExpression dayNumber(QStringLiteral("^[1-9][0-9]?$"));
-        std::vector<const PdfWord*> rest;
-        for (const PdfWord& word : pdf.words) {
-            if (word.box.top() < gridTop || Weekdays.contains(word.text))
-                continue;
-            const int c = column(word.box);
-            const double cellLeft
-                = headers[static_cast<std::size_t>(c)].box.center().x() - columnWidth / 2;
-            if (dayNumber.match(word.text).hasMatch() && word.box.left() - cellLeft < 8) {
-                numbers.push_back({ word.text.toInt(), c, word.box.top() });
-                page.weekdayOf[word.text.toInt()] = headers[static_cast<std::size_t>(c)].text;
-            } else {
-                rest.push_back(&word);
-            }
-        }
-        std::map<int, std::vector<const PdfWord*>> inCell;
-        for (const PdfWord* word : rest) {
-            const Number* owner = nullptr;
-            for (const Number& n : numbers)
-                if (n.column == column(word->box) && n.top <= word->box.top() + 1
-                    && (!owner || n.top > owner->top))
-                    owner = &n;
-            if (owner)
-                inCell[owner->day].push_back(word);
-        }
-        for (auto& [day, words] : inCell) {
-            // Reading order: lines from the top (words whose middles lie within 3 points of the
-            // line's first share it), each from the left.
-            std::sort(words.begin(), words.end(), [](const PdfWord* a, const PdfWord* b) {
-                return a->box.center().y() < b->box.center().y();
-            });
-            QStringList texts;
-            for (auto line = words.begin(); line != words.end();) {
-                auto end = std::find_if(line, words.end(), [&](const PdfWord* w) {
-                    return w->box.center().y() - (*line)->box.center().y() > 3;
-                });
-                std::sort(line, end, [](const PdfWord* a, const PdfWord* b) {
-                    return a->box.left() < b->box.left();
-                });
-                for (auto w = line; w != end; ++w)
-                    texts << (*w)->text;
-                line = end;
-            }
-            page.cells[day] = texts.join(QLatin1Char(' '));
-        }
-        return page;
-    }
-
-    // "☐ name ☑ name ...", as a day's cell should read.
-    QString CellText(const std::vector<std::pair<QString, bool>>& tasks)
-    {
-        QStringList texts;
-        for (const auto& [name, ticked] : tasks)
-            texts << (ticked ? QStringLiteral("\u2611 ") : QStringLiteral("\u2610 ")) + name;
-        return texts.join(QLatin1Char(' '));
-    }
 
     class PrintTest : public MainFormTest {
     protected:
@@ -217,6 +120,7 @@ namespace {
         EXPECT_FALSE(facts.text.contains(QStringLiteral("Today")));
 
         const ReadPage page = ReadMonthPage(facts);
+        ExpectCalendarPageGeometry(facts, page);
         const QString water = QStringLiteral("Water the tomatoes by the shed");
         for (int day = 1; day <= 31; ++day) {
             ASSERT_TRUE(page.weekdayOf.count(day)) << "day " << day << " is not on the page";
