@@ -21,6 +21,7 @@
 #include "ui/tasks/TaskCommands.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,19 +94,50 @@ double ThreadCpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// A click on an arrow to the repainted month, and in the same run the core's evaluation of the
-// same two months: "cpu_ms" per move, "core_ms" per evaluation and their ratio.
+// Counts the paint events of the cells' lists while it lives.
+class PaintCount final : public QObject {
+public:
+    PaintCount()
+    {
+        for (const DayCellControls& cell : DayCell)
+            cell.list->viewport()->installEventFilter(this);
+    }
+    ~PaintCount() override
+    {
+        for (const DayCellControls& cell : DayCell)
+            cell.list->viewport()->removeEventFilter(this);
+    }
+    PaintCount(const PaintCount&) = delete;
+    PaintCount& operator=(const PaintCount&) = delete;
+    int painted = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        painted += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// A click on an arrow to the repainted month, as the program makes it: the click's handler,
+// then the event loop's pass that paints what changed. In the same run the core's evaluation of
+// the same two months: "cpu_ms" per move, "core_ms" per evaluation and their ratio;
+// "click_ms" and "paint_ms" the handler's and the paint's shares of cpu_ms, "lists_painted" the
+// cells' lists painted per move (every shown one).
 void BM_NavigateAndPaint(benchmark::State& state)
 {
     UseCalendarOf(static_cast<int>(state.range(0)));
     bool forward = true;
     int moves = 0;
+    double clickMs = 0;
+    const PaintCount paints;
     const double start = ThreadCpuMs();
     for (auto _ : state) {
+        const double clicked = ThreadCpuMs();
         forward ? form->Month().MonthNextBTClick() : form->Month().MonthPrevBTClick();
         forward = !forward;
+        clickMs += ThreadCpuMs() - clicked;
         QApplication::processEvents();
-        form->repaint();
         ++moves;
     }
     const double windowMs = (ThreadCpuMs() - start) / moves;
@@ -117,6 +149,9 @@ void BM_NavigateAndPaint(benchmark::State& state)
     const double coreMs = (ThreadCpuMs() - coreStart) / moves;
     state.counters["items"] = ItemsShown();
     state.counters["cpu_ms"] = windowMs;
+    state.counters["click_ms"] = clickMs / moves;
+    state.counters["paint_ms"] = windowMs - clickMs / moves;
+    state.counters["lists_painted"] = static_cast<double>(paints.painted) / moves;
     state.counters["core_ms"] = coreMs;
     state.counters["window_per_core"] = windowMs / coreMs;
 }
