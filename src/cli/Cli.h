@@ -47,7 +47,8 @@ enum class Command {
     Unskip,
     Find,
     ExportIcs,
-    ImportIcs
+    ImportIcs,
+    Sync
 };
 
 // The task options of add and modify, as typed; Check turns them into a TaskChange.
@@ -76,6 +77,7 @@ struct Options {
     std::optional<std::string> calendar;
     std::optional<std::string> format;
     std::optional<std::string> output; // export-ics
+    std::optional<std::string> url, user; // sync
     TaskOptionText taskText;
     std::vector<std::string_view> words; // the command and its arguments, as typed
 
@@ -190,6 +192,11 @@ int RunWriteCommand(const Options& options);
 bool CheckIcsCommand(Options& options);
 // Runs tallowin-ics for them, which needs the GUI libraries for the memos.
 int RunIcsCommand(const Options& options);
+
+// sync: checks its words into `options`; false for any other command.
+bool CheckSyncCommand(Options& options);
+// Runs tallowin-sync for it, which holds the network client, the memo reader and libical.
+int RunSyncCommand(const Options& options);
 
 // Checks the task options of add and modify into `options.change`; touches no file.
 void CheckTaskOptions(Options& options);

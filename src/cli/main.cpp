@@ -60,6 +60,16 @@ iCalendar:
   export-ics [--output FILE]
                     the calendar as an iCalendar file (RFC 5545), to standard output by default
 
+Sync with a CalDAV server (not while Tallowin has the folder open):
+  sync --url URL --user USER
+                    two-way sync of the calendar with the CalDAV collection URL (https, or http
+                    to this machine only); remembers URL and USER for the calendar; prints what
+                    came and went, conflicts (both versions kept: the server's as the task,
+                    ours renamed NAME (conflict)), and what stays on the server because it
+                    cannot become a task
+  sync              the same with the URL and user remembered
+                    The password comes from TALLOWIN_SYNC_PASSWORD, else from the keyring.
+
 Task options:
   --name TEXT       5 to 32 characters
   --start DATE, --end DATE, --no-end
@@ -104,6 +114,8 @@ Options Parse(int argc, char** argv)
         { "--calendar", &options.calendar },
         { "--format", &options.format },
         { "--output", &options.output },
+        { "--url", &options.url },
+        { "--user", &options.user },
         { "--name", &task.name },
         { "--start", &task.start },
         { "--end", &task.end },
@@ -217,13 +229,15 @@ void Check(Options& options)
         }
         if (writing->id)
             options.taskId = ParseTaskId(options.words[wanted]);
-    } else if (!CheckIcsCommand(options)) {
+    } else if (!CheckIcsCommand(options) && !CheckSyncCommand(options)) {
         throw UsageError { "unknown command " + std::string(command) + " (try --help)" };
     }
     if (options.format && options.command != Command::Memo && options.command != Command::MemoFile)
         throw UsageError { "--format goes with memo and memo-file" };
     if (options.output && options.command != Command::ExportIcs)
         throw UsageError { "--output goes with export-ics" };
+    if ((options.url || options.user) && options.command != Command::Sync)
+        throw UsageError { "--url and --user go with sync" };
     if (options.command == Command::Add || options.command == Command::Modify)
         CheckTaskOptions(options);
     else if (options.taskText.Any())
@@ -271,6 +285,8 @@ int Run(const Options& options)
     case Command::ExportIcs:
     case Command::ImportIcs:
         return RunIcsCommand(options);
+    case Command::Sync:
+        return RunSyncCommand(options);
     default:
         return RunWriteCommand(options);
     }

@@ -131,6 +131,17 @@ namespace {
             keys.emplace(t.id, t.key);
         return keys;
     }
+    // Our base64 properties as plain text values: servers built on vobject decode an ENCODING
+    // parameter's value into bytes they then fail to store, and our reader takes either form.
+    void PlainBase64(std::string& event)
+    {
+        for (const std::string_view name : { "X-TALLOWIN-RTF", "X-TALLOWIN-NAME" }) {
+            const std::string binary
+                = "\r\n" + std::string(name) + ";ENCODING=BASE64;VALUE=BINARY:";
+            if (const std::size_t at = event.find(binary); at != std::string::npos)
+                event.replace(at, binary.size(), "\r\n" + std::string(name) + ":");
+        }
+    }
 } // namespace
 
 std::uint64_t ContentKey(const TaskRecord& record, std::span<const unsigned char> memo,
@@ -379,6 +390,7 @@ std::vector<std::string> UploadBodies(std::vector<Upload>& uploads, const SyncSt
         at = end + End.size();
         std::string event = result.ics.substr(begin, at - begin);
         ReplaceUid(event, uploads[i].uid);
+        PlainBase64(event);
         bodies[i] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvane//Tallowin//EN\r\n" + event
             + "END:VCALENDAR\r\n";
     }
