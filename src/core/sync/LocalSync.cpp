@@ -98,20 +98,28 @@ namespace {
         return base + std::string(ConflictSuffix);
     }
 
+    // The end of the content line that starts at `begin`: past its folds, at its CR LF.
+    std::size_t LineEnd(const std::string& text, std::size_t begin)
+    {
+        std::size_t end = begin;
+        for (;;) {
+            end = text.find("\r\n", end);
+            if (end == std::string::npos || end + 2 >= text.size()
+                || (text[end + 2] != ' ' && text[end + 2] != '\t'))
+                return end;
+            end += 2;
+        }
+    }
+
     // Replaces the UID line of an event our export wrote.
     void ReplaceUid(std::string& event, std::string_view uid)
     {
         const std::size_t begin = event.find("\r\nUID:");
         if (begin == std::string::npos)
             return;
-        std::size_t end = begin + 2;
-        for (;;) {
-            end = event.find("\r\n", end);
-            if (end == std::string::npos || end + 2 >= event.size()
-                || (event[end + 2] != ' ' && event[end + 2] != '\t'))
-                break;
-            end += 2;
-        }
+        const std::size_t end = LineEnd(event, begin + 2);
+        if (end == std::string::npos)
+            return;
         std::string line = "UID:";
         ical::AppendEscapedText(line, uid);
         std::string folded;
@@ -141,6 +149,32 @@ namespace {
             if (const std::size_t at = event.find(binary); at != std::string::npos)
                 event.replace(at, binary.size(), "\r\n" + std::string(name) + ":");
         }
+    }
+    // The ticked days one property each: servers that keep unknown properties as text escape
+    // the commas of a list, which a reader then takes for one value.
+    void OneDonePerLine(std::string& event)
+    {
+        constexpr std::string_view Name = "X-TALLOWIN-DONE;VALUE=DATE:";
+        const std::size_t begin = event.find("\r\n" + std::string(Name));
+        if (begin == std::string::npos)
+            return;
+        const std::size_t end = LineEnd(event, begin + 2);
+        if (end == std::string::npos)
+            return;
+        std::string value;
+        for (std::size_t i = begin + 2 + Name.size(); i < end; ++i) {
+            if (event.compare(i, 3, "\r\n ") == 0 || event.compare(i, 3, "\r\n\t") == 0)
+                i += 2; // a fold
+            else
+                value += event[i];
+        }
+        std::string lines;
+        for (std::size_t at = 0; at <= value.size();) {
+            const std::size_t comma = std::min(value.find(',', at), value.size());
+            lines += "\r\n" + std::string(Name) + value.substr(at, comma - at);
+            at = comma + 1;
+        }
+        event.replace(begin, end - begin, lines);
     }
 } // namespace
 
@@ -391,6 +425,7 @@ std::vector<std::string> UploadBodies(std::vector<Upload>& uploads, const SyncSt
         std::string event = result.ics.substr(begin, at - begin);
         ReplaceUid(event, uploads[i].uid);
         PlainBase64(event);
+        OneDonePerLine(event);
         bodies[i] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvane//Tallowin//EN\r\n" + event
             + "END:VCALENDAR\r\n";
     }

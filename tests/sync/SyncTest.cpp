@@ -1,0 +1,502 @@
+// Two-way sync against a real Radicale, started by each test on a free loopback port: two
+// workspaces stand for two machines syncing one collection.
+#include "FaultProxy.h"
+#include "RadicaleServer.h"
+#include "SyncTestSupport.h"
+#include "core/store/Calenderclasses.h"
+#include "core/sync/SyncState.h"
+#include "core/workspace/Workspace.h"
+#include "platform/WorkspaceLock.h"
+#include "support/TaskFiles.h"
+#include "sync/PasswordSource.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace tallowin;
+using namespace tallowin::testing;
+
+namespace {
+
+const DayNumber Dec21 = EncodeDate(2026, 12, 21); // a Monday
+const DayNumber Dec28 = EncodeDate(2026, 12, 28);
+
+TaskRecord Weekly(const std::string& name, DayNumber start)
+{
+    return MakeTask(0, name, start, start + 365, OccurrenceKind::Weekly);
+}
+
+TaskRecord Once(const std::string& name, DayNumber day)
+{
+    return MakeTask(0, name, day, day, OccurrenceKind::Once);
+}
+
+std::int32_t Only(const std::string& name)
+{
+    const std::vector<std::int32_t> ids = TasksNamed(name);
+    EXPECT_EQ(ids.size(), 1U) << name;
+    return ids.empty() ? 0 : ids.front();
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& part)
+{
+    return std::any_of(lines.begin(), lines.end(),
+        [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+// Every file of the Data folder but the sync state, by name.
+std::map<std::string, std::vector<unsigned char>> CalendarFiles(const Workspace& w)
+{
+    std::map<std::string, std::vector<unsigned char>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(w.Data()))
+        if (entry.path().filename() != "Default-caldav.sync")
+            files[entry.path().filename().string()] = ReadBytes(entry.path());
+    return files;
+}
+
+class Sync : public ::testing::Test {
+protected:
+    RadicaleServer server { User.toStdString(), Password.toStdString() };
+    QUrl calendar = server.MakeCalendar(QStringLiteral("tasks"));
+    Workspace a, b;
+
+    void ExpectOk(const sync::SyncSummary& s)
+    {
+        EXPECT_TRUE(s.ok) << s.Lines().join('\n').toStdString();
+    }
+};
+
+TEST_F(Sync, ShouldCarryCreateChangeDeleteMemoAndTickBothWays)
+{
+    // Machine A makes three tasks, one with a memo and one with ticks.
+    a.Open();
+    a.Add(Weekly("Dentist", Dec21), "Bring the card");
+    a.Add(Weekly("Gym class", Dec21), "", { Dec21, Dec28 });
+    a.Add(Once("Call Bob", Dec28));
+    const sync::SyncSummary first = a.Sync(calendar);
+    ExpectOk(first);
+    EXPECT_EQ(first.created, 3);
+
+    const sync::SyncSummary fromA = b.Sync(calendar);
+    ExpectOk(fromA);
+    EXPECT_EQ(fromA.added, 3);
+    const std::vector<std::string> seen = b.Describe();
+    EXPECT_EQ(seen, a.Describe());
+    EXPECT_TRUE(HasLine(seen, "Dentist | 2 " + std::to_string(Dec21)));
+    EXPECT_TRUE(HasLine(seen, "memo Bring the card"));
+    EXPECT_TRUE(HasLine(seen, "ticks " + std::to_string(Dec21) + " " + std::to_string(Dec28)));
+
+    // Machine B changes a name, a memo and a tick, deletes one and makes one.
+    b.Open();
+    b.Rename(Only("Dentist"), "Dentist at 9");
+    b.SetMemo(Only("Call Bob"), "About the car");
+    b.SetTicks(Only("Gym class"), { Dec28 });
+    const std::int32_t gone = Only("Call Bob");
+    b.Delete(gone);
+    b.Add(Once("New from B", Dec21), "made on B");
+    const sync::SyncSummary fromB = b.Sync(calendar);
+    ExpectOk(fromB);
+    EXPECT_EQ(fromB.created, 1);
+    EXPECT_EQ(fromB.replaced, 2);
+    EXPECT_EQ(fromB.removed, 1);
+
+    const sync::SyncSummary back = a.Sync(calendar);
+    ExpectOk(back);
+    EXPECT_EQ(back.added, 1);
+    EXPECT_EQ(back.changed, 2);
+    EXPECT_EQ(back.deleted, 1);
+    const std::vector<std::string> now = a.Describe();
+    EXPECT_EQ(now, b.Describe());
+    EXPECT_TRUE(HasLine(now, "Dentist at 9"));
+    EXPECT_TRUE(HasLine(now, "New from B"));
+    EXPECT_TRUE(HasLine(now, "memo made on B"));
+    EXPECT_FALSE(HasLine(now, "Call Bob"));
+    EXPECT_TRUE(HasLine(now, "Gym class | 2 " + std::to_string(Dec21)));
+    EXPECT_TRUE(HasLine(now, "| ticks " + std::to_string(Dec28)));
+    EXPECT_FALSE(HasLine(now, "ticks " + std::to_string(Dec21)));
+
+    // A takes a memo away and the last tick back; B sees both. Nothing else moves.
+    a.Open();
+    a.SetMemo(Only("Dentist at 9"), "");
+    a.SetTicks(Only("Gym class"), {});
+    ExpectOk(a.Sync(calendar));
+    const sync::SyncSummary last = b.Sync(calendar);
+    ExpectOk(last);
+    EXPECT_EQ(last.changed, 2);
+    EXPECT_EQ(b.Describe(), a.Describe());
+    EXPECT_FALSE(HasLine(b.Describe(), "Bring the card"));
+
+    // In step: a sync sends nothing and changes nothing.
+    const sync::SyncSummary idle = a.Sync(calendar);
+    ExpectOk(idle);
+    EXPECT_EQ(
+        idle.added + idle.changed + idle.deleted + idle.created + idle.replaced + idle.removed, 0);
+    EXPECT_EQ(idle.requests, 1); // the sync-collection report alone
+}
+
+TEST_F(Sync, ShouldKeepBothVersionsOfATaskChangedOnBothSides)
+{
+    a.Open();
+    a.Add(Weekly("Dentist", Dec21), "memo of the first");
+    ExpectOk(a.Sync(calendar));
+    ExpectOk(b.Sync(calendar));
+    a.Open();
+    a.Rename(Only("Dentist"), "Dentist on A");
+    b.Open();
+    b.Rename(Only("Dentist"), "Dentist on B");
+    ExpectOk(b.Sync(calendar));
+
+    const sync::SyncSummary s = a.Sync(calendar);
+    ExpectOk(s);
+    EXPECT_EQ(s.conflicts, QStringList { "Dentist on A" });
+    EXPECT_TRUE(s.Lines().join('\n').contains("\"Dentist on A (conflict)\""));
+    const std::vector<std::string> kept = a.Describe();
+    ASSERT_EQ(kept.size(), 2U);
+    EXPECT_TRUE(HasLine(kept, "Dentist on A (conflict) |"));
+    EXPECT_TRUE(HasLine(kept, "Dentist on B |"));
+    EXPECT_EQ(
+        std::count_if(kept.begin(), kept.end(),
+            [](const std::string& l) { return l.ends_with("memo memo of the first | ticks"); }),
+        2);
+    ExpectOk(b.Sync(calendar));
+    EXPECT_EQ(b.Describe(), kept);
+}
+
+// Faults the real server will not give, made by a proxy in front of it. Each leaves a clear
+// message, the state readable, and the next sync finishes the work.
+TEST_F(Sync, ShouldStopOnFaultsAndCarryOnAtTheNextSync)
+{
+    struct Case {
+        const char* what;
+        std::function<std::optional<Fault>(const ProxiedRequest&)> rule;
+        const char* message; // in the error, or in the notes when the sync still ends well
+        bool endsWell = false;
+        bool calendarUnchanged = true; // the fault comes before the calendar's own step
+    };
+    const auto listing = [](const ProxiedRequest& r) {
+        return r.method == "REPORT" && r.body.contains("sync-collection");
+    };
+    const auto multiget = [](const ProxiedRequest& r) {
+        return r.method == "REPORT" && r.body.contains("calendar-multiget");
+    };
+    const auto puts = [](const ProxiedRequest& r) { return r.method == "PUT"; };
+    const auto when = [](auto match, Fault fault) {
+        return [match, fault](const ProxiedRequest& r) -> std::optional<Fault> {
+            return match(r) ? std::optional<Fault>(fault) : std::nullopt;
+        };
+    };
+    const Case cases[] = {
+        { "refused login",
+            [](const ProxiedRequest&) {
+                return Fault { 401, "no" };
+            },
+            "refused the login of \"ann\"" },
+        { "malformed listing",
+            when(listing, Fault { 207, "<multistatus xmlns=\"DAV:\"><response>" }),
+            "the server's listing cannot be read" },
+        { "malformed events", when(multiget, Fault { 207, "<multistatus xmlns=\"DAV:\"><resp" }),
+            "the server's events cannot be read" },
+        { "a huge answer", when(multiget, Fault { 0, {}, false, 3 << 20 }),
+            "larger than 1048576 bytes" },
+        { "a hang past the timeout", when(multiget, Fault { 0, {}, true }),
+            "did not answer within 1.5 seconds" },
+        { "a full server", when(puts, Fault { 507, {} }), "no room left", false, false },
+        { "a change on the server meanwhile", when(puts, Fault { 412, {} }),
+            "changed on the server during the sync", true, false },
+    };
+    FaultProxy proxy(server.Root());
+    int collection = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // B has changed one task on the server and A has made a new one since their last sync.
+        const QUrl target = server.MakeCalendar(QStringLiteral("c%1").arg(++collection));
+        const QUrl url = proxy.Via(target);
+        Workspace x, y;
+        x.Open();
+        x.Add(Weekly("Shared", Dec21), "first words");
+        ExpectOk(x.Sync(url));
+        ExpectOk(y.Sync(url));
+        y.Open();
+        y.SetMemo(Only("Shared"), "changed on y");
+        ExpectOk(y.Sync(url));
+        x.Open();
+        x.Add(Once("Only on x", Dec28));
+        const auto before = CalendarFiles(x);
+
+        proxy.SetRule(c.rule);
+        const sync::SyncSummary failed = x.Sync(url, { 1500, 1 << 20 });
+        proxy.SetRule({});
+        EXPECT_EQ(failed.ok, c.endsWell);
+        const QString told = (failed.error + '\n' + failed.notes.join('\n'));
+        EXPECT_TRUE(told.contains(QLatin1StringView(c.message))) << told.toStdString();
+        if (c.calendarUnchanged) {
+            EXPECT_EQ(CalendarFiles(x), before);
+        }
+        x.Open();
+        EXPECT_TRUE(sync::ReadSyncState(sync::SyncStatePath()));
+
+        ExpectOk(x.Sync(url));
+        ExpectOk(y.Sync(url));
+        const std::vector<std::string> both = x.Describe();
+        EXPECT_EQ(y.Describe(), both);
+        EXPECT_TRUE(HasLine(both, "Only on x"));
+        EXPECT_TRUE(HasLine(both, "memo changed on y"));
+        EXPECT_EQ(both.size(), 2U);
+    }
+}
+
+TEST_F(Sync, ShouldTellAServerThatIsNotThere)
+{
+    QUrl nowhere = calendar;
+    nowhere.setPort(FreePort());
+    const sync::SyncSummary s = a.Sync(nowhere);
+    EXPECT_FALSE(s.ok);
+    EXPECT_TRUE(s.error.contains(QStringLiteral("no answer from the server")))
+        << s.error.toStdString();
+}
+
+TEST(SyncUrls, ShouldRefusePlainHttpExceptToThisMachine)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "https://dav.example.org/cal/", true },
+        { "http://127.0.0.1:5232/ann/cal/", true },
+        { "http://127.9.9.9/cal/", true },
+        { "http://localhost/cal/", true },
+        { "http://[::1]:8080/cal/", true },
+        { "http://dav.example.org/cal/", false },
+        { "http://192.168.1.10/cal/", false },
+        { "ftp://127.0.0.1/cal/", false },
+        { "not a url", false },
+    };
+    for (const auto& [url, allowed] : cases)
+        EXPECT_EQ(!sync::RefusedUrl(QUrl(QString::fromLatin1(url))).has_value(), allowed) << url;
+}
+
+TEST_F(Sync, ShouldLeaveWhatItCannotMapOnTheServer)
+{
+    // A journal entry and an event whose rule no task kind can hold, written by another client.
+    const QByteArray journal = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//EN\r\n"
+                               "BEGIN:VJOURNAL\r\nUID:j1\r\nDTSTAMP:20261201T000000Z\r\n"
+                               "SUMMARY:Diary\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n";
+    const QByteArray hourly = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//EN\r\n"
+                              "BEGIN:VEVENT\r\nUID:h1\r\nDTSTAMP:20261201T000000Z\r\n"
+                              "DTSTART:20261221T090000Z\r\nRRULE:FREQ=HOURLY\r\n"
+                              "SUMMARY:Every hour\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const QUrl journalUrl = calendar.resolved(QUrl("journal.ics"));
+    const QUrl hourlyUrl = calendar.resolved(QUrl("hourly.ics"));
+    for (const auto& [url, body] : { std::pair { journalUrl, journal }, { hourlyUrl, hourly } })
+        ASSERT_EQ(SendNow(User, Password, "PUT", url, body,
+                      { { "Content-Type", "text/calendar" }, { "If-None-Match", "*" } })
+                      .status,
+            201);
+    a.Open();
+    a.Add(Once("Mine", Dec21));
+    const sync::SyncSummary s = a.Sync(calendar);
+    ExpectOk(s);
+    EXPECT_EQ(s.leftOnServer.size(), 2);
+    EXPECT_TRUE(s.leftOnServer.join('\n').contains(QStringLiteral("\"Every hour\"")));
+    EXPECT_TRUE(s.Lines().join('\n').contains(QStringLiteral("Left on the server")));
+    EXPECT_EQ(a.Describe().size(), 1U);
+
+    // Deleting every task of ours deletes none of theirs.
+    a.Open();
+    a.Delete(Only("Mine"));
+    const sync::SyncSummary again = a.Sync(calendar);
+    ExpectOk(again);
+    EXPECT_EQ(again.removed, 1);
+    for (const QUrl& url : { journalUrl, hourlyUrl })
+        EXPECT_EQ(SendNow(User, Password, "GET", url, {}, {}).status, 200)
+            << url.toString().toStdString();
+}
+
+TEST_F(Sync, ShouldReadAndBeReadByAnIndependentClient)
+{
+    const auto python = [&](const QString& mode) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(sync::PasswordVariable), Password);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("/usr/bin/python3"),
+            { QStringLiteral(TALLOWIN_SYNC_TESTS "/caldav_client.py"), mode, calendar.toString(),
+                User });
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    python(QStringLiteral("write"));
+    a.Open();
+    TaskRecord rent = MakeTask(
+        0, "Pay rent", EncodeDate(2027, 1, 15), EncodeDate(2027, 12, 31), OccurrenceKind::Monthly);
+    ASSERT_TRUE(SetInterval(rent, 2));
+    a.Add(rent);
+    ExpectOk(a.Sync(calendar));
+
+    a.Open();
+    const cTask* meeting = FindTask(Only("Team meeting"));
+    ASSERT_NE(meeting, nullptr);
+    EXPECT_EQ(meeting->record.kind, static_cast<std::int8_t>(OccurrenceKind::Weekly));
+    EXPECT_EQ(meeting->record.startDay, EncodeDate(2027, 1, 4));
+    EXPECT_EQ(meeting->record.endDay, EncodeDate(2027, 3, 1));
+    EXPECT_TRUE(HasLine(a.Describe(), "memo Room 4"));
+
+    const QStringList events = python(QStringLiteral("read")).trimmed().split('\n');
+    ASSERT_EQ(events.size(), 2) << events.join('\n').toStdString();
+    EXPECT_TRUE(events[0].startsWith(QStringLiteral("Pay rent|2027-01-15|FREQ=MONTHLY;")))
+        << events[0].toStdString();
+    EXPECT_TRUE(events[0].contains(QStringLiteral("INTERVAL=2")));
+    EXPECT_TRUE(events[0].contains(QStringLiteral("BYMONTHDAY=15")));
+    EXPECT_TRUE(events[0].contains(QStringLiteral("UNTIL=20271231")));
+    EXPECT_EQ(
+        events[1], QStringLiteral("Team meeting|2027-01-04|FREQ=WEEKLY;UNTIL=20270301;BYDAY=MO"));
+}
+
+TEST_F(Sync, ShouldNeverWriteThePassword)
+{
+    a.Open();
+    a.Add(Once("Secret holder", Dec21), "memo");
+    ExpectOk(a.Sync(calendar));
+    ExpectOk(a.Sync(calendar));
+    const std::string plain = Password.toStdString();
+    const std::string basic = (User + ':' + Password).toUtf8().toBase64().toStdString();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(a.Folder())) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::vector<unsigned char> bytes = ReadBytes(entry.path());
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.find(plain), std::string::npos) << entry.path();
+        EXPECT_EQ(text.find(basic), std::string::npos) << entry.path();
+    }
+    // The state holds where and as whom, and nothing more.
+    const sync::SyncStateRead read = sync::ReadSyncState(a.Data() / "Default-caldav.sync");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.state.user, "ann");
+    EXPECT_EQ(read.state.url, calendar.toString().toStdString());
+    EXPECT_EQ(read.state.items.size(), 1U);
+}
+
+} // namespace
+
+namespace {
+
+// Every write is conditional: a change another client makes on the server between our listing
+// and our write is refused by the server itself (412), and comes back as a conflict.
+TEST_F(Sync, ShouldNeverOverwriteAChangeMadeOnTheServerDuringTheSync)
+{
+    FaultProxy proxy(server.Root());
+    const QUrl url = proxy.Via(calendar);
+    a.Open();
+    a.Add(Weekly("Shared", Dec21));
+    ExpectOk(a.Sync(url));
+    a.Open();
+    a.Rename(Only("Shared"), "Shared by A");
+    bool changed = false;
+    proxy.SetRule([&](const ProxiedRequest& r) -> std::optional<Fault> {
+        if (r.method != "PUT" || changed)
+            return std::nullopt;
+        changed = true;
+        const QUrl resource = server.Root().resolved(QUrl::fromEncoded(r.path));
+        QByteArray body = SendNow(User, Password, "GET", resource, {}, {}).body;
+        body.replace("SUMMARY:Shared", "SUMMARY:Shared by another");
+        EXPECT_EQ(
+            SendNow(User, Password, "PUT", resource, body, { { "Content-Type", "text/calendar" } })
+                    .status
+                / 100,
+            2);
+        return std::nullopt; // our PUT goes on to the server, which refuses it
+    });
+    const sync::SyncSummary s = a.Sync(url);
+    ExpectOk(s);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(s.replaced, 0);
+    EXPECT_TRUE(
+        s.notes.join('\n').contains(QStringLiteral("changed on the server during the sync")));
+
+    const sync::SyncSummary next = a.Sync(url);
+    ExpectOk(next);
+    EXPECT_EQ(next.conflicts, QStringList { "Shared by A" });
+    const std::vector<std::string> kept = a.Describe();
+    EXPECT_TRUE(HasLine(kept, "Shared by another |"));
+    EXPECT_TRUE(HasLine(kept, "Shared by A (conflict) |"));
+}
+
+} // namespace
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    QString out, err;
+};
+
+Ran RunCli(const QStringList& arguments, const std::optional<QString>& password)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QString::fromLatin1(sync::PasswordVariable));
+    if (password)
+        env.insert(QString::fromLatin1(sync::PasswordVariable), *password);
+    env.insert(
+        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TALLOWIN_CLI), arguments);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+        QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
+}
+
+TEST_F(Sync, ShouldSyncFromTheTerminal)
+{
+    a.Open();
+    a.Add(Once("From the terminal", Dec21), "typed");
+    const QStringList folder { QStringLiteral("--folder"),
+        QString::fromStdString(a.Folder().string()) };
+    const QStringList setUp = folder
+        + QStringList { QStringLiteral("sync"), QStringLiteral("--url"), calendar.toString(),
+              QStringLiteral("--user"), User };
+
+    const Ran notSetUp = RunCli(folder + QStringList { QStringLiteral("sync") }, Password);
+    EXPECT_EQ(notSetUp.status, 2);
+    EXPECT_TRUE(notSetUp.err.contains(QStringLiteral("no sync set up")))
+        << notSetUp.err.toStdString();
+    const Ran plainHttp = RunCli(folder
+            + QStringList { QStringLiteral("sync"), QStringLiteral("--url"),
+                QStringLiteral("http://dav.example.org/ann/tasks/"), QStringLiteral("--user"),
+                User },
+        Password);
+    EXPECT_EQ(plainHttp.status, 2);
+    EXPECT_TRUE(plainHttp.err.contains(QStringLiteral("plain http is refused")));
+    const Ran noPassword = RunCli(setUp, std::nullopt);
+    EXPECT_EQ(noPassword.status, 2);
+    EXPECT_TRUE(noPassword.err.contains(QStringLiteral("TALLOWIN_SYNC_PASSWORD is not set")))
+        << noPassword.err.toStdString();
+    const Ran wrong = RunCli(setUp, QStringLiteral("not-it"));
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("refused the login"))) << wrong.err.toStdString();
+    {
+        const WorkspaceLock window(a.Data()); // as the open window holds it
+        const Ran locked = RunCli(setUp, Password);
+        EXPECT_EQ(locked.status, 2);
+        EXPECT_TRUE(locked.err.contains(QStringLiteral("Tallowin has this folder open")));
+    }
+
+    const Ran first = RunCli(setUp, Password);
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains(QStringLiteral("To the server: 1 added, 0 changed, 0 deleted.")))
+        << first.out.toStdString();
+    ExpectOk(b.Sync(calendar));
+    EXPECT_EQ(b.Describe(), a.Describe());
+    b.Open();
+    b.Rename(Only("From the terminal"), "Changed on B");
+    ExpectOk(b.Sync(calendar));
+    const Ran again = RunCli(folder + QStringList { QStringLiteral("sync") }, Password);
+    EXPECT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_TRUE(
+        again.out.contains(QStringLiteral("From the server: 0 added, 1 changed, 0 deleted.")))
+        << again.out.toStdString();
+    EXPECT_TRUE(HasLine(a.Describe(), "Changed on B"));
+    for (const Ran& r : { notSetUp, noPassword, wrong, first, again })
+        EXPECT_FALSE((r.out + r.err).contains(Password));
+}
+
+} // namespace
