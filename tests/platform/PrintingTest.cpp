@@ -4,7 +4,9 @@
 
 #include "support/PdfFacts.h"
 
+#include <QApplication>
 #include <QPageLayout>
+#include <QPalette>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextCursor>
@@ -50,6 +52,28 @@ namespace {
         PrintJob job = TextJob(QStringLiteral("x"), {});
         job.paint = [](QPagedPaintDevice&) { return false; };
         EXPECT_TRUE(PagesToPdf(job).isEmpty());
+    }
+
+    // A memo printed while the desktop's theme is dark (white text on black) prints dark text on
+    // the white page.
+    TEST(PrintingTest, ShouldPrintAMemoInDarkTextWhateverTheTheme)
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark(QColor(30, 30, 30));
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Base, Qt::black);
+        QApplication::setPalette(dark);
+        QTextDocument memo;
+        memo.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+        memo.setPlainText(QStringLiteral("Bring the insurance card"));
+        const QImage page = RenderedFirstPage(
+            PagesToPdf(
+                DocumentPrintJob(memo, QStringLiteral("Tallowin Memo"), QStringLiteral("m"))),
+            50);
+        QApplication::setPalette(before);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_GT(DarkPixels(page), 100);
     }
 
     // A memo of many paragraphs, every tenth word bold, fills several pages; a reader finds

@@ -1,9 +1,11 @@
 // What poppler's tools read in a PDF document: its text as a reader extracts it (pdftotext),
 // each word with its place on the page (pdftotext -bbox), its pages (pdfinfo) and its fonts
-// (pdffonts). A missing tool fails the test that asks for it.
+// (pdffonts), and its first page drawn (pdftoppm). A missing tool fails the test that asks for it.
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
@@ -38,6 +40,31 @@ inline QString RunPdfTool(const QString& tool, const QStringList& arguments)
     EXPECT_EQ(process.exitCode(), 0)
         << tool.toStdString() << ": " << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The first page as poppler draws it, at `dpi` dots per inch.
+inline QImage RenderedFirstPage(const QByteArray& pdf, int dpi)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("page.pdf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+        return {};
+    file.close();
+    RunPdfTool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+            QStringLiteral("-singlefile"), path, folder.filePath(QStringLiteral("page")) });
+    return QImage(folder.filePath(QStringLiteral("page.png")));
+}
+
+// How many pixels of an image are dark (grey below 96): ink on the page.
+inline int DarkPixels(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+    return dark;
 }
 
 inline PdfFacts ReadPdf(const QByteArray& pdf)

@@ -11,9 +11,11 @@
 #include "ui/support/PrintedPage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPalette>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -192,6 +194,29 @@ namespace {
             CellText({ { QStringLiteral("Water the tomatoes by the shed"), false },
                 { QStringLiteral("Dentist with Dr Morgan on Elm St"), true },
                 { QStringLiteral("Pay the electricity and gas bill"), false } }));
+    }
+
+    // The page is paper's: a dark theme on the screen leaves it as the light one prints it.
+    TEST_F(BusyMonthTest, ShouldPrintTheSamePageWhateverTheTheme)
+    {
+        const auto printed = [] {
+            return RenderedFirstPage(
+                PagesToPdf(MonthPrintJob(
+                    MonthToPrint(TaskList, DisplayedMonth, 0, {}), QStringLiteral("Tallowin"))),
+                40);
+        };
+        const QImage light = printed();
+        const QPalette before = QApplication::palette();
+        QPalette dark(QColor(30, 30, 30));
+        for (const auto role : { QPalette::Text, QPalette::WindowText, QPalette::ButtonText })
+            dark.setColor(role, Qt::white);
+        dark.setColor(QPalette::Base, Qt::black);
+        QApplication::setPalette(dark);
+        const QImage inDark = printed();
+        QApplication::setPalette(before);
+        ASSERT_FALSE(light.isNull());
+        EXPECT_GT(DarkPixels(light), 1000);
+        EXPECT_TRUE(inDark == light);
     }
 
     // File > Print Preview... shows the page as it will print; its Print button prints as File >

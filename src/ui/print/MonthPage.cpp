@@ -52,8 +52,8 @@ namespace {
         return font;
     }
 
-    // A paragraph laid out in lines of `width`, words kept whole where they fit; its height.
-    double LayOut(QTextLayout& layout, double width)
+    // A paragraph laid out in lines of `width`, words kept whole where they fit.
+    void LayOut(QTextLayout& layout, double width)
     {
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -66,7 +66,6 @@ namespace {
             height += line.height();
         }
         layout.endLayout();
-        return height;
     }
 
     std::unique_ptr<QTextLayout> Paragraph(
@@ -143,6 +142,7 @@ namespace {
                 cell.bottom() - padding - listTop),
             tasks, units);
     }
+
     // The month's evaluation as the lists the ticks are applied to: ids straight from the tasks,
     // a tick flag per item, no item text built unless asked for.
     class EvaluatedLists final : public CellListsView {
