@@ -13,6 +13,8 @@
 #include <QHelpEvent>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 #include <numeric>
@@ -224,6 +226,47 @@ namespace {
             QStringLiteral("Piano\nDaily: Sun, Mon, Tue, Wed, Thu, Fri, Sat\n%1 to %2")
                 .arg(date(2000, 1, 1), date(2030, 12, 31)));
         QToolTip::hideText();
+    }
+
+    // What the window has on screen: on the offscreen platform, its backing store.
+    QImage OnScreen(QWidget& window)
+    {
+        QApplication::processEvents();
+        return window.screen()->grabWindow(window.winId()).toImage();
+    }
+
+    // A month move repaints only what it changed; the screen must still show what a repaint
+    // of the whole window shows: the new days, names, ticks, scroll bars, today's tint and
+    // the cells shown or hidden.
+    TEST_F(MonthGridTest, ShouldShowOnScreenAfterEachMoveWhatAWholeRepaintShows)
+    {
+        std::vector<TaskRecord> tasks;
+        for (int i = 0; i < 9; ++i) // seven on Mondays, with a scroll bar, two on Tuesdays
+            tasks.push_back(
+                MakeTask(i + 1, "Weekly " + std::to_string(i), EncodeDate(2008, 12, i < 7 ? 1 : 2),
+                    EncodeDate(2009, 2, 28), OccurrenceKind::Weekly));
+        tasks.push_back(MakeTask(20, "Once", EncodeDate(2009, 1, 15), 0, OccurrenceKind::Once));
+        WriteTaskFile(tasks);
+        OpenForm();
+        ShowMonthOf(2008, 12);
+        List(MonthLayout::Of(DisplayedMonth).CellOfDay(1))->SetChecked(0, true);
+        const auto repaintedWhole = [this] {
+            form->repaint();
+            return OnScreen(*form);
+        };
+        const QImage drawn = OnScreen(*form);
+        ASSERT_EQ(drawn, repaintedWhole());
+        ASSERT_TRUE(
+            List(MonthLayout::Of(DisplayedMonth).CellOfDay(1))->verticalScrollBar()->isVisible());
+        // Feb 2009 hides the last nine cells, Jan 2009 starts on a Thursday, Today tints a cell.
+        const char* moves[] = { "MonthNextBT", "MonthNextBT", "MonthPrevBT", "MonthPrevBT", "ToDay",
+            "MonthNextBT" };
+        for (const char* move : moves) {
+            Click(Find<QWidget>(QLatin1String(move)));
+            const QImage moved = OnScreen(*form);
+            EXPECT_EQ(moved, repaintedWhole())
+                << move << " to " << Find<QLabel>("MonthYearLabel")->text().toStdString();
+        }
     }
 
     TEST(ShownItemName, ShouldShowTheNameAloneAndEndALongOneInAnEllipsis)

@@ -5,7 +5,9 @@
 #include "core/month/MonthLayout.h"
 #include "core/store/Dates.h"
 #include "platform/ThemeColours.h"
+#include "platform/rtf/RtfReader.h"
 #include "ui/memo/MemoEdit.h"
+#include "ui/memo/MemoLoad.h"
 #include "ui/memo/MemoToolbar.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/support/MainFormFixture.h"
@@ -250,6 +252,50 @@ namespace {
                 EXPECT_EQ(glyph.ink, QColor(Qt::black));
             }
         }
+    }
+
+    // A memo coloured for a white page (black text, as word processors write it) shows on a
+    // white page where the theme's base is dark; one without colours of its own follows the
+    // theme. Read into the memo's document, as the day window reads a small memo, and shown as a
+    // document read in the background.
+    TEST_P(ThemeTest, ShouldShowAMemoColouredForAWhitePageOnOneWhereTheThemeIsDark)
+    {
+        const QByteArray blackInk("{\\rtf1\\ansi{\\fonttbl{\\f0 Sans;}}"
+                                  "{\\colortbl;\\red0\\green0\\blue0;}"
+                                  "\\f0\\fs40\\b\\cf1 Dark ink\\par}");
+        QWidget window;
+        window.resize(500, 240);
+        QTextEdit* memo = CreateMemo(&window);
+        memo->setGeometry(0, 0, 500, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        SwitchIfAsked();
+        const QColor themeBase = window.palette().color(QPalette::Base);
+        const auto background = [memo] { return Picture(memo->viewport()).pixelColor(2, 150); };
+
+        memo->setPlainText(QStringLiteral("Typed in the theme's colours"));
+        EXPECT_EQ(background(), themeBase);
+
+        ASSERT_TRUE(ReadRtf(blackInk, *memo->document()));
+        const QImage read = Picture(memo->viewport());
+        const Sample ink = Painted(read, QPoint(2, 150), read.rect(), QColor(Qt::black), true);
+        EXPECT_GE(ink.Ratio(), MinimumContrast);
+        if (GetParam().design) {
+            EXPECT_EQ(ink.background, QColor(Qt::white));
+        }
+
+        // The next memo read into the same document, without colours, follows the theme again.
+        ASSERT_TRUE(ReadRtf(QByteArray("{\\rtf1\\ansi Plain\\par}"), *memo->document()));
+        EXPECT_EQ(background(), themeBase);
+
+        auto document = std::make_unique<QTextDocument>();
+        document->setPlainText(QStringLiteral("No colours of its own"));
+        ShowMemoDocument(*memo, std::move(document));
+        EXPECT_EQ(background(), themeBase);
+        auto coloured = std::make_unique<QTextDocument>();
+        ASSERT_TRUE(ReadRtf(blackInk, *coloured));
+        ShowMemoDocument(*memo, std::move(coloured));
+        EXPECT_GE(Contrast(background(), Qt::black), MinimumContrast);
     }
 
     INSTANTIATE_TEST_SUITE_P(Palettes, ThemeTest,

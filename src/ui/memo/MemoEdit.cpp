@@ -2,6 +2,7 @@
 
 #include "core/text/LinkSafety.h"
 #include "platform/Shell.h"
+#include "platform/ThemeColours.h"
 #include "platform/rtf/RtfFile.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <array>
 
@@ -94,6 +96,53 @@ namespace {
     constexpr std::array<QLatin1String, 2> RtfMimeTypes { QLatin1String("text/rtf"),
         QLatin1String("application/rtf") };
 
+    // The design's page: black text on white.
+    const QColor PageColour(255, 255, 255);
+    const QColor PageTextColour(0, 0, 0);
+
+    // Whether a colour chosen for the memo's text reads worse on `base` than on the white page
+    // it was chosen for (and below 4.5:1).
+    bool UnreadableOn(const QColor& colour, const QColor& base, const QColor& page)
+    {
+        return Contrast(colour, base) < std::min(MinimumContrast, Contrast(colour, page));
+    }
+
+    // Whether text coloured by the memo's own formats (a colour, or a marker behind text of
+    // the theme's colour) would be hard to read on the theme's base. The document's formats are
+    // few, whatever its length.
+    bool NeedsPage(const QTextDocument& document, const QPalette& theme)
+    {
+        const QColor base = theme.color(QPalette::Base);
+        const QColor text = theme.color(QPalette::Text);
+        for (const QTextFormat& format : document.allFormats()) {
+            if (!format.isCharFormat())
+                continue;
+            const bool coloured = format.hasProperty(QTextFormat::ForegroundBrush);
+            if (coloured && UnreadableOn(format.foreground().color(), base, PageColour))
+                return true;
+            if (!coloured && format.hasProperty(QTextFormat::BackgroundBrush)
+                && UnreadableOn(text, format.background().color(), PageTextColour))
+                return true;
+        }
+        return false;
+    }
+
+    // A memo whose author coloured its text for a white page shows on that page, black text on
+    // white, where the theme's base would not let it read; any other follows the theme.
+    void FitPage(QTextEdit& memo)
+    {
+        const QPalette theme = memo.parentWidget()->palette();
+        const bool page = NeedsPage(*memo.document(), theme);
+        const QColor base = page ? PageColour : theme.color(QPalette::Base);
+        const QColor text = page ? PageTextColour : theme.color(QPalette::Text);
+        QPalette palette = memo.palette();
+        if (palette.color(QPalette::Base) == base && palette.color(QPalette::Text) == text)
+            return;
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, text);
+        memo.setPalette(palette);
+    }
+
     // The type under which `source` holds rich text; empty when it holds none.
     QString RtfOn(const QMimeData* source)
     {
@@ -152,6 +201,9 @@ QTextEdit* CreateMemo(QWidget* parent, MemoTab tab)
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setFont(MemoDefaultFont());
     new MemoBehaviour(memo, tab);
+    // A memo read from its file or pasted brings its formats; a theme's change its base.
+    QObject::connect(memo, &QTextEdit::textChanged, memo, [memo] { FitPage(*memo); });
+    FollowPalette(parent, [memo] { FitPage(*memo); });
     return memo;
 }
 

@@ -26,7 +26,9 @@ protected:
 // control as in the rest of a dialog (Ctrl+Tab then types the tab).
 enum class MemoTab { TypesTab, LeavesMemo };
 
-// A memo control named Memo1, in MemoDefaultFont, with the keys and links above.
+// A memo control named Memo1, in MemoDefaultFont, with the keys and links above. A memo whose
+// own colours would not read on the theme's base (black text in a dark theme) shows on a white
+// page with black text.
 QTextEdit* CreateMemo(QWidget* parent, MemoTab tab = MemoTab::TypesTab);
 
 } // namespace tallowin

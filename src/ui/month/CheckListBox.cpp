@@ -51,20 +51,19 @@ namespace {
             option.subControls = QStyle::SC_All;
             option.activeSubControls = QStyle::SC_None;
             const qreal ratio = devicePixelRatio();
-            const QString key = QStringLiteral("tallowin-scrollbar:%1:%2:%3:%4:%5:%6:%7:%8:%9")
-                                    .arg(option.rect.width())
-                                    .arg(option.rect.height())
-                                    .arg(option.minimum)
-                                    .arg(option.maximum)
-                                    .arg(option.pageStep)
-                                    .arg(option.sliderPosition)
-                                    .arg(static_cast<int>(option.state))
-                                    .arg(ratio)
-                                    .arg(palette().cacheKey())
-                + QStringLiteral(":%1:%2:%3")
-                      .arg(static_cast<int>(option.orientation))
-                      .arg(option.upsideDown)
-                      .arg(reinterpret_cast<quintptr>(style()));
+            // The look is the slider's place and length and whether an end is reached, not the
+            // range: lists of 40 and of 4,000 items look alike once the slider is at its
+            // shortest.
+            const QRect slider = style()->subControlRect(
+                QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+            const int ends = (option.sliderPosition == option.minimum ? 1 : 0)
+                | (option.sliderPosition == option.maximum ? 2 : 0);
+            const QString key
+                = QString::asprintf("tallowin-scrollbar:%dx%d:%d,%d,%dx%d:%d:%d:%g:%lld:%d:%d:%p",
+                    option.rect.width(), option.rect.height(), slider.x(), slider.y(),
+                    slider.width(), slider.height(), ends, static_cast<int>(option.state), ratio,
+                    palette().cacheKey(), static_cast<int>(option.orientation),
+                    option.upsideDown ? 1 : 0, static_cast<const void*>(style()));
             QPixmap picture;
             if (!QPixmapCache::find(key, &picture)) {
                 picture = QPixmap(option.rect.size() * ratio);
@@ -141,21 +140,22 @@ Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
 }
 
-void CheckListModel::Assign(std::vector<const cTask*> tasks)
+bool CheckListModel::Assign(std::vector<const cTask*> tasks)
 {
     if (tasks.empty() && tasks_.empty())
-        return;
+        return false;
     beginResetModel();
     tasks_ = std::move(tasks);
     checked_.assign(tasks_.size(), false);
     ticked_ = 0;
     endResetModel();
+    return true;
 }
 
-void CheckListModel::Assign(const std::vector<CheckListItem>& items)
+bool CheckListModel::Assign(const std::vector<CheckListItem>& items)
 {
     if (items.empty() && tasks_.empty())
-        return;
+        return false;
     beginResetModel();
     tasks_.clear();
     checked_.clear();
@@ -168,6 +168,7 @@ void CheckListModel::Assign(const std::vector<CheckListItem>& items)
         ticked_ += item.checked ? 1 : 0;
     }
     endResetModel();
+    return true;
 }
 
 CheckListItem CheckListModel::At(int row) const
@@ -232,6 +233,20 @@ CheckListBox::~CheckListBox()
 {
     if (--lists_ == 0)
         names_.reset();
+}
+
+// Laid out at once rather than in the event loop's next pass, after the next paint: that paint
+// shows the new items and scroll bar, and the list is not painted twice.
+void CheckListBox::Assign(std::vector<const cTask*> tasks)
+{
+    if (model_->Assign(std::move(tasks)))
+        doItemsLayout();
+}
+
+void CheckListBox::Assign(const std::vector<CheckListItem>& items)
+{
+    if (model_->Assign(items))
+        doItemsLayout();
 }
 
 void CheckListBox::SetOnClickCheck(std::function<void()> onClickCheck)

@@ -45,9 +45,9 @@ public:
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Replaces every item with the tasks, none ticked; the nodes must live while they are shown
-    // (see KeepRemovedTasks).
-    void Assign(std::vector<const cTask*> tasks);
-    void Assign(const std::vector<CheckListItem>& items);
+    // (see KeepRemovedTasks). False when nothing changed (no items before or after).
+    bool Assign(std::vector<const cTask*> tasks);
+    bool Assign(const std::vector<CheckListItem>& items);
     [[nodiscard]] CheckListItem At(int row) const;
     [[nodiscard]] std::int32_t TaskIdAt(int row) const;
     [[nodiscard]] bool IsChecked(int row) const
@@ -89,8 +89,8 @@ public:
     void SetOnClickCheck(std::function<void()> onClickCheck);
 
     // Replaces every item; afterwards none is selected.
-    void Assign(std::vector<const cTask*> tasks) { model_->Assign(std::move(tasks)); }
-    void Assign(const std::vector<CheckListItem>& items) { model_->Assign(items); }
+    void Assign(std::vector<const cTask*> tasks);
+    void Assign(const std::vector<CheckListItem>& items);
     [[nodiscard]] int Count() const { return model_->rowCount(); }
     // Every item with its tick, in order.
     [[nodiscard]] std::vector<CheckListItem> Items() const { return model_->Items(); }

@@ -87,8 +87,14 @@ namespace {
             cell.panel->hide();
             return;
         }
+        if (cell.panel->isHidden()) {
+            cell.panel->show();
+            // Qt paints a widget it shows one pass of the event loop later; this paints it with
+            // the rest of the month. The list is filled once shown, so that its new scroll bar
+            // is painted with it too.
+            cell.panel->update();
+        }
         cell.list->Assign(std::move(tasks));
-        cell.panel->show();
         cell.label->setText(QString::number(day));
         ColourCell(cell, colours, isToday, weekend);
     }
@@ -272,7 +278,9 @@ void MonthView::ShowMonth(DateTime value)
                                 .arg(layout.year, 4, 10, QLatin1Char('0')));
     MonthCells cellTasks = EvaluateMonth(TaskList, value);
     const DayNumber today = Today();
-    client_->setUpdatesEnabled(false);
+    // Nothing is painted before the event loop's next pass, which paints only what changed:
+    // the lists, the day numbers, the cells shown, hidden or tinted; the weekday names, the
+    // buttons, the background picture and the cells' frames stay as they are on screen.
     todayCell_ = -1;
     for (int i = 0; i < CellCount; ++i) {
         const int day = layout.DayOfCell(i);
@@ -290,7 +298,6 @@ void MonthView::ShowMonth(DateTime value)
     ReleaseRemovedTasks();
     GridLists lists;
     const std::optional<std::string> unreadable = ticks_.Show(lists, value);
-    client_->setUpdatesEnabled(true);
     if (unreadable)
         ReportUnreadableTicks(*unreadable);
 }

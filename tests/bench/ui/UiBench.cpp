@@ -6,6 +6,7 @@
 #include "bench/core/TaskMix.h"
 #include "core/month/MonthLayout.h"
 #include "core/store/Calenderclasses.h"
+#include "core/store/Occurrence.h"
 #include "core/workspace/Workspace.h"
 #include "platform/MessageBox.h"
 #include "support/TaskFiles.h"
@@ -21,6 +22,7 @@
 #include "ui/tasks/TaskCommands.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,7 +41,7 @@ using namespace tallowin;
 namespace {
 
 std::unique_ptr<TMainForm> form;
-int loadedCount = -1;
+std::pair<int, int> loaded { -1, -1 }; // the calendar loaded: UseCalendarOf's arguments
 // March 2008 lies in the middle of the mix's years, where most of its tasks are active.
 const DateTime Month = MakeDateTime(EncodeDate(2008, 3, 1), 1.0);
 
@@ -51,14 +53,40 @@ int ItemsShown()
     return items;
 }
 
-// Loads `count` tasks and ticks the first task of every day of March and April 2008.
-void UseCalendarOf(int count)
+// The mix of `count` tasks, with exactly `dayItems` of them on the 14th of the month when it is
+// not negative: those beyond it start the day after instead, or as many others as are missing
+// become tasks of that day alone.
+std::vector<TaskRecord> MixWithDayOf(int count, int dayItems)
 {
-    if (count == loadedCount)
+    std::vector<TaskRecord> tasks = bench::TaskMix(count);
+    if (dayItems < 0)
+        return tasks;
+    const DayNumber day = DayOf(Month) + 13;
+    int onTheDay = 0;
+    for (TaskRecord& r : tasks)
+        if (OccursOnDay(r, day) && ++onTheDay > dayItems) {
+            r.startDay = day + 1;
+            r.endDay = std::max(r.endDay, r.startDay);
+        }
+    for (std::size_t i = 0; i < tasks.size() && onTheDay < dayItems; ++i)
+        if (!OccursOnDay(tasks[i], day)) {
+            tasks[i].kind = static_cast<std::int8_t>(OccurrenceKind::Once);
+            tasks[i].startDay = day;
+            tasks[i].endDay = day;
+            ++onTheDay;
+        }
+    return tasks;
+}
+
+// Loads `count` tasks (see MixWithDayOf) and ticks the first task of every day of March and April
+// 2008.
+void UseCalendarOf(int count, int dayItems = -1)
+{
+    if (std::pair(count, dayItems) == loaded)
         return;
-    tallowin::testing::WriteTaskFile(DataPath(TaskFileName), bench::TaskMix(count));
+    tallowin::testing::WriteTaskFile(DataPath(TaskFileName), MixWithDayOf(count, dayItems));
     LoadTasks(DataPath(TaskFileName));
-    loadedCount = count;
+    loaded = { count, dayItems };
     DisplayedMonth = Month;
     for (int month = 0; month < 2; ++month) {
         form->ShowMonth(DisplayedMonth);
@@ -93,19 +121,50 @@ double ThreadCpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// A click on an arrow to the repainted month, and in the same run the core's evaluation of the
-// same two months: "cpu_ms" per move, "core_ms" per evaluation and their ratio.
+// Counts the paint events of the cells' lists while it lives.
+class PaintCount final : public QObject {
+public:
+    PaintCount()
+    {
+        for (const DayCellControls& cell : DayCell)
+            cell.list->viewport()->installEventFilter(this);
+    }
+    ~PaintCount() override
+    {
+        for (const DayCellControls& cell : DayCell)
+            cell.list->viewport()->removeEventFilter(this);
+    }
+    PaintCount(const PaintCount&) = delete;
+    PaintCount& operator=(const PaintCount&) = delete;
+    int painted = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        painted += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// A click on an arrow to the repainted month, as the program makes it: the click's handler,
+// then the event loop's pass that paints what changed. In the same run the core's evaluation of
+// the same two months: "cpu_ms" per move, "core_ms" per evaluation and their ratio;
+// "click_ms" and "paint_ms" the handler's and the paint's shares of cpu_ms, "lists_painted" the
+// cells' lists painted per move (every shown one).
 void BM_NavigateAndPaint(benchmark::State& state)
 {
     UseCalendarOf(static_cast<int>(state.range(0)));
     bool forward = true;
     int moves = 0;
+    double clickMs = 0;
+    const PaintCount paints;
     const double start = ThreadCpuMs();
     for (auto _ : state) {
+        const double clicked = ThreadCpuMs();
         forward ? form->Month().MonthNextBTClick() : form->Month().MonthPrevBTClick();
         forward = !forward;
+        clickMs += ThreadCpuMs() - clicked;
         QApplication::processEvents();
-        form->repaint();
         ++moves;
     }
     const double windowMs = (ThreadCpuMs() - start) / moves;
@@ -117,28 +176,39 @@ void BM_NavigateAndPaint(benchmark::State& state)
     const double coreMs = (ThreadCpuMs() - coreStart) / moves;
     state.counters["items"] = ItemsShown();
     state.counters["cpu_ms"] = windowMs;
+    state.counters["click_ms"] = clickMs / moves;
+    state.counters["paint_ms"] = windowMs - clickMs / moves;
+    state.counters["lists_painted"] = static_cast<double>(paints.painted) / moves;
     state.counters["core_ms"] = coreMs;
     state.counters["window_per_core"] = windowMs / coreMs;
 }
 
 // "View Day" on the 14th of the shown month to the day window on screen, then Close Day to the
 // redrawn month: the day's items copied in and back, the ticks saved, the month drawn again.
+// Arguments: the tasks, and how many fall on the 14th (-1: as the mix has it).
 void BM_DayWindowOpenAndClose(benchmark::State& state)
 {
-    UseCalendarOf(static_cast<int>(state.range(0)));
+    UseCalendarOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     SelectedCell = MonthLayout::Of(Month).CellOfDay(14);
+    double openMs = 0, closeMs = 0;
     for (auto _ : state) {
+        const double opened = ThreadCpuMs();
         {
             TDayForm day(*form);
             day.SetDay(DayOf(Month) + 13);
             day.show();
             QApplication::processEvents();
+            openMs += ThreadCpuMs() - opened;
             day.CloseBTClick();
         }
         form->RedrawKeepingTicks();
         QApplication::processEvents();
         form->repaint();
+        closeMs += ThreadCpuMs() - opened;
     }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["open_cpu_ms"] = openMs / runs;
+    state.counters["close_cpu_ms"] = (closeMs - openMs) / runs;
     state.counters["day_items"] = DayCell[static_cast<std::size_t>(SelectedCell)].list->Count();
 }
 
@@ -230,7 +300,7 @@ void BM_StartUpAfterSplash(benchmark::State& state)
     form = std::make_unique<TMainForm>();
     form->show();
     QApplication::processEvents();
-    loadedCount = -1;
+    loaded = { -1, -1 };
 }
 
 // A command that changes a task, timed from the user's last click to the redrawn and painted
@@ -438,9 +508,11 @@ BENCHMARK(BM_DeleteToRedrawnMonth)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTaskFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayWindowOpenAndClose)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Args({ 1000, -1 })
+    ->Args({ 10000, -1 })
+    ->Args({ 100000, -1 })
+    ->Args({ 100000, 100 })
+    ->Args({ 100000, 8000 })
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_StartUpAfterSplash)

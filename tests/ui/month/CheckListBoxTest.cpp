@@ -149,6 +149,32 @@ namespace {
         EXPECT_EQ(DecodeCheckMarks(bytes), (std::vector<CheckMarkRecord> { { Cell, 100 } }));
     }
 
+    // The scroll bars are painted from pictures kept per look; each must look as the style
+    // draws a scroll bar of its range, page and place, whatever was painted before it.
+    TEST_F(ScrolledListTest, ShouldPaintItsScrollBarAsTheStyleDrawsOneOfTheSamePlace)
+    {
+        const std::vector<CheckListItem> all = list->Items();
+        QScrollBar* bar = list->verticalScrollBar();
+        QScrollBar drawn(Qt::Vertical, list->parentWidget()); // in the same window and palette
+        drawn.hide();
+        for (const int count : { 4000, 400, 20, 8, 7, 4000 }) {
+            std::vector<CheckListItem> items;
+            for (int i = 0; i < count; ++i)
+                items.push_back(all[static_cast<std::size_t>(i % Tasks)]);
+            list->Assign(items);
+            QApplication::processEvents();
+            for (const int place : { 0, 1, 2, count / 2, count - 8, count - 7, count }) {
+                bar->setValue(place);
+                drawn.setGeometry(bar->geometry());
+                drawn.setRange(bar->minimum(), bar->maximum());
+                drawn.setPageStep(bar->pageStep());
+                drawn.setValue(bar->value());
+                EXPECT_EQ(bar->grab().toImage(), drawn.grab().toImage())
+                    << count << " items from " << bar->value();
+            }
+        }
+    }
+
     TEST_F(ScrolledListTest, ShouldShowAScrollBarOnlyWhenTheItemsDoNotFit)
     {
         const int fit = list->viewport()->height() / CheckListBox::ItemHeight;
