@@ -6,6 +6,7 @@
 #include "core/store/Dates.h"
 #include "platform/ThemeColours.h"
 #include "platform/rtf/RtfReader.h"
+#include "ui/info/AboutUnit.h"
 #include "ui/memo/MemoEdit.h"
 #include "ui/memo/MemoLoad.h"
 #include "ui/memo/MemoToolbar.h"
@@ -250,6 +251,27 @@ namespace {
             EXPECT_GE(glyph.Ratio(), MinimumContrast);
             if (GetParam().design) {
                 EXPECT_EQ(glyph.ink, QColor(Qt::black));
+            }
+        }
+    }
+
+    // The About box's links are blue where blue reads on the dialog.
+    TEST_P(ThemeTest, ShouldShowTheAboutBoxsLinksReadablyAndBlueInTheLightTheme)
+    {
+        TAboutForm about(nullptr);
+        about.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        SwitchIfAsked();
+        for (const char* name : { "Label5", "Label6" }) {
+            SCOPED_TRACE(name);
+            auto* link = FindControl<QLabel>(&about, QLatin1String(name));
+            const QImage picture = Picture(link);
+            // The underline is a solid line of the link's colour.
+            const Sample text = Painted(picture, QPoint(picture.width() - 2, 1), picture.rect(),
+                link->palette().color(QPalette::WindowText), true);
+            EXPECT_GE(text.Ratio(), MinimumContrast);
+            if (GetParam().design) {
+                EXPECT_EQ(text.ink, QColor(0, 0, 255));
             }
         }
     }
