@@ -63,6 +63,9 @@ void Import(const std::string& file)
         throw RunError { file + ": " + plan.error + "; nothing was imported" };
     const ical::ImportDone done
         = ical::ApplyImport(plan, &MemoFilesOfTexts, static_cast<std::int32_t>(std::time(nullptr)));
+    if (!done.error.empty())
+        throw RunError { "cannot write the memos and ticks: " + done.error
+            + "; nothing was imported" };
     if (const FileResult saved = SaveTasks(DataPath(TaskFileName)); !saved) {
         ical::RestoreMemos(done);
         throw RunError { "cannot write the task file: " + saved.error + "; nothing was imported" };

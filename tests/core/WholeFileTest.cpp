@@ -229,6 +229,97 @@ TEST(WholeFile, SavesAndRemovalsFlushTheFileAndTheFolder)
     }
 }
 
+std::vector<std::string> FolderNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A batch replaces every file and flushes each folder once: each file before its rename when
+// there are few, else their file system once; nothing may be renamed before all are flushed.
+TEST(WholeFile, ABatchReplacesEachFileWithTheFolderFlushedOnce)
+{
+    TempFolder folder, other;
+    for (const std::size_t count : { std::size_t { 3 }, std::size_t { 40 } }) {
+        SCOPED_TRACE(count);
+        std::vector<std::vector<unsigned char>> contents;
+        std::vector<WholeFileWrite> batch;
+        for (std::size_t i = 0; i < count; ++i)
+            contents.push_back(std::vector<unsigned char>(i + 1, static_cast<unsigned char>(i)));
+        for (std::size_t i = 0; i < count; ++i)
+            batch.push_back({ (i % 2 ? other : folder) / std::to_string(i), contents[i] });
+        WriteBytes(folder / "0", { 9, 9 }); // one replaced, the others new
+        TakeFlushCountsForTesting();
+        std::size_t replaced = 0;
+        ASSERT_TRUE(WriteFilesWhole(batch, &replaced));
+        EXPECT_EQ(replaced, count);
+        const FlushCounts flushed = TakeFlushCountsForTesting();
+        EXPECT_EQ(flushed.files, count == 3 ? 3U : 0U);
+        EXPECT_EQ(flushed.fileSystems, count == 3 ? 0U : 1U);
+        EXPECT_EQ(flushed.folders, 2U);
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(ReadBytes(batch[i].path), contents[i]) << i;
+    }
+}
+
+// A file that cannot be written, or is refused, changes none of the batch, also those before
+// it, and leaves no temporary file.
+TEST(WholeFile, ABatchThatCannotBeWrittenChangesNoFile)
+{
+    TempFolder folder;
+    const std::vector<unsigned char> old { 'o', 'l', 'd' }, small { 's' }, large(100, 'L');
+    for (const std::size_t count : { std::size_t { 3 }, std::size_t { 20 } }) {
+        SCOPED_TRACE(count);
+        std::vector<WholeFileWrite> batch;
+        for (std::size_t i = 0; i < count; ++i) {
+            batch.push_back({ folder / ("f" + std::to_string(i)), i == 1 ? large : small });
+            WriteBytes(batch.back().path, old);
+        }
+        const std::vector<std::string> before = FolderNames(folder.Path());
+        SetWriteFailureAfterForTesting(10); // the second file's 100 bytes do not fit
+        std::size_t replaced = 7;
+        const FileResult written = WriteFilesWhole(batch, &replaced);
+        SetWriteFailureAfterForTesting(std::nullopt);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(written.error,
+            "Cannot create file " + (folder / "f1").string() + ": " + std::strerror(ENOSPC));
+        EXPECT_EQ(replaced, 0U);
+        for (const WholeFileWrite& file : batch)
+            EXPECT_EQ(ReadBytes(file.path), old);
+        EXPECT_EQ(FolderNames(folder.Path()), before);
+
+        // A folder in the last file's place: refused before anything is renamed.
+        std::filesystem::create_directory(folder / "a-folder");
+        batch.push_back({ folder / "a-folder", small });
+        EXPECT_EQ(WriteFilesWhole(batch).errorNumber, EISDIR);
+        batch.pop_back();
+        std::filesystem::remove(folder / "a-folder");
+        for (const WholeFileWrite& file : batch)
+            EXPECT_EQ(ReadBytes(file.path), old);
+        EXPECT_EQ(FolderNames(folder.Path()), before);
+    }
+}
+
+TEST(WholeFile, ABatchRemovalRemovesEachFileAndFlushesTheFolderOnce)
+{
+    TempFolder folder, elsewhere;
+    const std::vector<std::filesystem::path> paths { folder / "a", folder / "missing", folder / "b",
+        folder / "link" };
+    WriteBytes(paths[0], { 1 });
+    WriteBytes(paths[2], { 2 });
+    WriteBytes(elsewhere / "target", { 3 });
+    std::filesystem::create_symlink(elsewhere / "target", paths[3]);
+    TakeFlushCountsForTesting();
+    ASSERT_TRUE(RemoveFilesIfPresent(paths));
+    const FlushCounts flushed = TakeFlushCountsForTesting();
+    EXPECT_EQ(flushed.folders, 2U); // the link's target's folder, then this one once
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string> { "link" });
+    EXPECT_TRUE(ReadBytes(elsewhere / "target").empty()) << "a link's file is emptied";
+}
+
 struct ReadOnlyCase {
     const char* title;
     const char* name;

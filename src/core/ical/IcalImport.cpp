@@ -617,6 +617,10 @@ ImportDone ApplyImport(ImportPlan& plan, const MemoFiles& memoFiles, std::int32_
 {
     ImportDone done;
     std::unordered_map<std::int32_t, cTask*> byId;
+    std::size_t listed = 0;
+    for (const cTask* t = FirstTask(TaskList); t; t = t->next)
+        ++listed;
+    byId.reserve(listed + plan.tasks.size());
     for (cTask* t = FirstTask(TaskList); t; t = t->next)
         byId.emplace(t->record.id, t);
     // New ids from `firstId` up, past those in use.
@@ -645,26 +649,66 @@ ImportDone ApplyImport(ImportPlan& plan, const MemoFiles& memoFiles, std::int32_
     for (std::size_t k = 0; k < textOf.size() && k < rtfs.size(); ++k)
         plan.tasks[textOf[k]].rtf = std::move(rtfs[k]);
 
+    // The files, written in one batch before any task is in the list: the memos, then each
+    // month's ticks.
+    std::vector<WholeFileWrite> writes;
     std::map<DayNumber, std::vector<CheckMarkRecord>> ticks; // by the month's first day
-    // New nodes go after the last: from there finding the tail takes no walk through the list.
-    cTask* tail = TaskList;
-    while (tail && tail->next)
-        tail = tail->next;
     for (ImportedTask& task : plan.tasks) {
-        const std::int32_t id = task.record.id;
         if (task.rtf) {
-            const std::filesystem::path path = MemoPath(id);
+            const std::filesystem::path path = MemoPath(task.record.id);
             std::optional<std::vector<unsigned char>> before;
             if (task.updates) {
                 ReadResult old = ReadFileWhole(path, std::size_t { 64 } << 20);
                 if (old.state == InputFile::State::Open)
                     before = std::move(old.bytes);
             }
-            if (const FileResult written = WriteFileWhole(path, *task.rtf); written)
-                done.memosBefore.emplace_back(path, std::move(before));
-            else
-                done.failures.push_back(written.error);
+            writes.push_back({ path, *task.rtf });
+            done.memosBefore.emplace_back(path, std::move(before));
         }
+        for (const DayNumber day : task.ticks) {
+            const CivilDate c = DecodeDate(day);
+            const DayNumber first = EncodeDate(c.year, c.month, 1);
+            const MonthLayout layout = MonthLayout::Of(MakeDateTime(first, 1.0));
+            ticks[first].push_back({ layout.CellOfDay(c.day), task.record.id });
+        }
+    }
+    // Each month's file once: its records, then the new ones, by cell.
+    std::vector<std::vector<unsigned char>> months;
+    months.reserve(ticks.size());
+    for (auto& [first, added] : ticks) {
+        const std::filesystem::path path = DataPath(CheckFileName(MakeDateTime(first, 1.0)));
+        ReadResult old = ReadFileWhole(path, MaxCheckMarkRecords * CheckMarkRecordSize);
+        if (old.state == InputFile::State::Refused) {
+            done.failures.push_back(old.error);
+            continue;
+        }
+        std::vector<CheckMarkRecord> records = DecodeCheckMarks(old.bytes);
+        for (const CheckMarkRecord& r : added)
+            if (std::find(records.begin(), records.end(), r) == records.end())
+                records.push_back(r);
+        std::stable_sort(records.begin(), records.end(),
+            [](const CheckMarkRecord& a, const CheckMarkRecord& b) { return a.cell < b.cell; });
+        months.push_back(EncodeCheckMarks(records));
+        writes.push_back({ path, months.back() });
+        done.memosBefore.emplace_back(path,
+            old.state == InputFile::State::Open ? std::optional(std::move(old.bytes))
+                                                : std::nullopt);
+    }
+    std::size_t replaced = 0;
+    if (const FileResult written = WriteFilesWhole(writes, &replaced); !written) {
+        done.memosBefore.resize(replaced);
+        RestoreMemos(done);
+        done.memosBefore.clear();
+        done.error = written.error;
+        return done;
+    }
+
+    // New nodes go after the last: from there finding the tail takes no walk through the list.
+    cTask* tail = TaskList;
+    while (tail && tail->next)
+        tail = tail->next;
+    for (ImportedTask& task : plan.tasks) {
+        const std::int32_t id = task.record.id;
         if (task.updates) {
             byId[id]->record = task.record;
             ++done.updated;
@@ -676,37 +720,22 @@ ImportDone ApplyImport(ImportPlan& plan, const MemoFiles& memoFiles, std::int32_
             byId[id] = tail;
             ++done.added;
         }
-        for (const DayNumber day : task.ticks) {
-            const CivilDate c = DecodeDate(day);
-            const DayNumber first = EncodeDate(c.year, c.month, 1);
-            const MonthLayout layout = MonthLayout::Of(MakeDateTime(first, 1.0));
-            ticks[first].push_back({ layout.CellOfDay(c.day), id });
-        }
-    }
-    // Each month's file once: its records, then the new ones, by cell.
-    for (auto& [first, added] : ticks) {
-        const std::filesystem::path path = DataPath(CheckFileName(MakeDateTime(first, 1.0)));
-        std::string error;
-        std::vector<CheckMarkRecord> records = ReadCheckMarks(path, &error);
-        if (!error.empty()) {
-            done.failures.push_back(error);
-            continue;
-        }
-        for (const CheckMarkRecord& r : added)
-            if (std::find(records.begin(), records.end(), r) == records.end())
-                records.push_back(r);
-        std::stable_sort(records.begin(), records.end(),
-            [](const CheckMarkRecord& a, const CheckMarkRecord& b) { return a.cell < b.cell; });
-        if (const FileResult written = WriteCheckMarks(path, records); !written)
-            done.failures.push_back(written.error);
     }
     return done;
 }
 
 void RestoreMemos(const ImportDone& done)
 {
-    for (const auto& [path, before] : done.memosBefore)
-        (void)(before ? WriteFileWhole(path, *before) : RemoveFileIfPresent(path));
+    std::vector<WholeFileWrite> writes;
+    std::vector<std::filesystem::path> removals;
+    for (const auto& [path, before] : done.memosBefore) {
+        if (before)
+            writes.push_back({ path, *before });
+        else
+            removals.push_back(path);
+    }
+    (void)WriteFilesWhole(writes);
+    (void)RemoveFilesIfPresent(removals);
 }
 
 std::vector<std::string> ImportSummary(const ImportPlan& plan, const ImportDone& done)

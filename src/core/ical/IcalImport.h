@@ -62,16 +62,23 @@ using MemoFiles
 
 struct [[nodiscard]] ImportDone {
     std::size_t added = 0, updated = 0;
-    std::vector<std::string> failures; // memos or month ticks that could not be written
-    // What the memo files held before: none for a file that was not there. For taking the
-    // import back when the task file cannot be written.
+    // Month files whose ticks were left out, as they could not be read.
+    std::vector<std::string> failures;
+    // What the memo and month files written held before: none for a file that was not there.
+    // For taking the import back when the task file cannot be written.
     std::vector<std::pair<std::filesystem::path, std::optional<std::vector<unsigned char>>>>
         memosBefore;
+    // Why the memos and month files could not be written; then nothing was imported: the files
+    // and TaskList are as they were, and the caller writes no task file.
+    std::string error;
 };
 
-// Puts the plan's tasks into TaskList (new ones at the end, with new ids unique in the
-// calendar; updates in place), writes their memos whole and merges their ticks into the month
-// files. Writes no task file: the caller does, once, and calls RestoreMemos when that fails.
+// Writes the memos of the plan's tasks and merges their ticks into the month files, all in one
+// batch (see WriteFilesWhole), then puts the tasks into TaskList (new ones at the end, with
+// new ids unique in the calendar; updates in place). Writes no task file: the caller does,
+// once, after these files, so that a failure or a power cut between them leaves at worst
+// memos and ticks of no task, never a task without its memo; and calls RestoreMemos when that
+// write fails.
 ImportDone ApplyImport(ImportPlan& plan, const MemoFiles& memoFiles, std::int32_t firstId);
 void RestoreMemos(const ImportDone& done);
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace tallowin {
 
@@ -119,44 +120,162 @@ namespace {
         return synced ? FileResult {} : FileResult::Failure(folder, syncError);
     }
 
-    // The save itself; its failures name the path and the reason.
-    FileResult WriteThrough(const std::filesystem::path& path, const ByteSource& source)
+    // A temporary file written beside the file it is to replace.
+    struct Temp {
+        std::filesystem::path target; // where the rename puts it: the file a link leads to
+        std::string path;
+    };
+
+    // Checks the target of a save and writes its temporary file, flushed to disk when `flush`;
+    // the failures name `path` and the reason, and leave no temporary file.
+    FileResult WriteTemp(
+        const std::filesystem::path& path, const ByteSource& source, bool flush, Temp& temp)
     {
-        const std::filesystem::path target = FollowLinks(path);
+        temp.target = FollowLinks(path);
         // Only a regular file is replaced: a folder, a FIFO or a device in its place, or where
         // its link leads, stays as it is.
-        if (struct stat st {}; ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        if (struct stat st {}; ::stat(temp.target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
             return S_ISDIR(st.st_mode)
                 ? FileResult::Failure(path, EISDIR)
                 : FileResult::Failure(path, std::string("not a regular file"));
-        if (WriteProtected(target))
+        if (WriteProtected(temp.target))
             return FileResult::Failure(path, EACCES);
         std::string tempName = ".";
-        tempName += target.filename().string();
+        tempName += temp.target.filename().string();
         tempName += TempMark;
         tempName.append(TempRandomLength, 'X'); // what mkstemp replaces
-        std::string temp = (FolderOf(target) / tempName).string();
-        const int fd = ::mkstemp(temp.data());
+        temp.path = (FolderOf(temp.target) / tempName).string();
+        const int fd = ::mkstemp(temp.path.data());
         if (fd < 0)
             return FileResult::Failure(path, errno);
-        const bool written = ::fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, source)
-            && Flush(fd, flushes.files) == 0;
+        const bool written = ::fchmod(fd, ModeFor(temp.target)) == 0 && WriteAll(fd, source)
+            && (!flush || Flush(fd, flushes.files) == 0);
         const int writeError = errno;
         if (::close(fd) != 0 && written) {
             const int closeError = errno;
-            ::unlink(temp.c_str());
+            ::unlink(temp.path.c_str());
             return FileResult::Failure(path, closeError);
         }
         if (!written) {
-            ::unlink(temp.c_str());
+            ::unlink(temp.path.c_str());
             return FileResult::Failure(path, writeError);
         }
-        if (::rename(temp.c_str(), target.c_str()) != 0) {
+        return {};
+    }
+
+    // Puts the temporary file in its target's place; on failure removes it.
+    FileResult Replace(const std::filesystem::path& path, const Temp& temp)
+    {
+        if (::rename(temp.path.c_str(), temp.target.c_str()) != 0) {
             const int renameError = errno;
-            ::unlink(temp.c_str());
+            ::unlink(temp.path.c_str());
             return FileResult::Failure(path, renameError);
         }
-        return SyncFolder(FolderOf(target));
+        return {};
+    }
+
+    // The save itself; its failures name the path and the reason.
+    FileResult WriteThrough(const std::filesystem::path& path, const ByteSource& source)
+    {
+        Temp temp;
+        if (FileResult written = WriteTemp(path, source, true, temp); !written)
+            return written;
+        if (FileResult replaced = Replace(path, temp); !replaced)
+            return replaced;
+        return SyncFolder(FolderOf(temp.target));
+    }
+
+    ByteSource Once(std::span<const unsigned char> bytes)
+    {
+        return [bytes, given = false]() mutable -> std::span<const unsigned char> {
+            if (given)
+                return {};
+            given = true;
+            return bytes;
+        };
+    }
+
+    void AddOnce(std::vector<std::filesystem::path>& folders, std::filesystem::path folder)
+    {
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
+    }
+
+    // Flushes each folder, all of them even after a failure; the first failure.
+    FileResult SyncFolders(const std::vector<std::filesystem::path>& folders)
+    {
+        FileResult first;
+        for (const std::filesystem::path& folder : folders)
+            if (FileResult synced = SyncFolder(folder); !synced && first)
+                first = std::move(synced);
+        return first;
+    }
+
+    // Flushes the file systems holding the folders, each once. One flush of the file system
+    // writes every file's data and commits their metadata together, where flushing each file
+    // commits the journal once per file.
+    FileResult SyncFileSystems(const std::vector<std::filesystem::path>& folders)
+    {
+        std::vector<dev_t> done;
+        for (const std::filesystem::path& folder : folders) {
+            struct stat st { };
+            if (::stat(folder.c_str(), &st) != 0)
+                return FileResult::Failure(folder, errno);
+            if (std::find(done.begin(), done.end(), st.st_dev) != done.end())
+                continue;
+            done.push_back(st.st_dev);
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0)
+                return FileResult::Failure(folder, errno);
+            ++flushes.fileSystems;
+            const bool synced = ::syncfs(fd) == 0;
+            const int syncError = errno;
+            ::close(fd);
+            if (!synced)
+                return FileResult::Failure(folder, syncError);
+        }
+        return {};
+    }
+
+    // Up to this many files a batch flushes each file; a larger one its file systems.
+    constexpr std::size_t FlushEachUpTo = 8;
+
+    FileResult WriteBatch(std::span<const WholeFileWrite> files, std::size_t& replaced)
+    {
+        const bool flushEach = files.size() <= FlushEachUpTo;
+        std::vector<Temp> temps;
+        temps.reserve(files.size());
+        const auto dropFrom = [&](std::size_t first) {
+            for (std::size_t i = first; i < temps.size(); ++i)
+                ::unlink(temps[i].path.c_str());
+        };
+        std::vector<std::filesystem::path> folders;
+        for (const WholeFileWrite& file : files) {
+            Temp temp;
+            if (FileResult written = WriteTemp(file.path, Once(file.bytes), flushEach, temp);
+                !written) {
+                dropFrom(0);
+                return written;
+            }
+            AddOnce(folders, FolderOf(temp.target));
+            temps.push_back(std::move(temp));
+        }
+        if (!flushEach)
+            if (FileResult synced = SyncFileSystems(folders); !synced) {
+                dropFrom(0);
+                return synced;
+            }
+        folders.clear();
+        for (std::size_t i = 0; i < temps.size(); ++i) {
+            if (FileResult renamed = Replace(files[i].path, temps[i]); !renamed) {
+                dropFrom(i + 1);
+                (void)SyncFolders(folders);
+                return renamed;
+            }
+            ++replaced;
+            AddOnce(folders, FolderOf(temps[i].target));
+        }
+        return SyncFolders(folders);
     }
 } // namespace
 
@@ -186,13 +305,7 @@ FileResult FileResult::Failure(const std::filesystem::path& path, std::string re
 
 FileResult WriteFileWhole(const std::filesystem::path& path, std::span<const unsigned char> bytes)
 {
-    bool given = false;
-    return WriteFileWhole(path, [&]() -> std::span<const unsigned char> {
-        if (given)
-            return {};
-        given = true;
-        return bytes;
-    });
+    return WriteFileWhole(path, Once(bytes));
 }
 
 FileResult WriteFileWhole(const std::filesystem::path& path, const ByteSource& source)
@@ -203,15 +316,41 @@ FileResult WriteFileWhole(const std::filesystem::path& path, const ByteSource& s
     return written;
 }
 
+FileResult WriteFilesWhole(std::span<const WholeFileWrite> files, std::size_t* replaced)
+{
+    std::size_t count = 0;
+    FileResult written = WriteBatch(files, count);
+    if (replaced)
+        *replaced = count;
+    if (!written)
+        written.error = "Cannot create file " + written.error;
+    return written;
+}
+
+FileResult RemoveFilesIfPresent(std::span<const std::filesystem::path> paths)
+{
+    std::vector<std::filesystem::path> folders;
+    for (const std::filesystem::path& path : paths) {
+        FileResult removed;
+        if (IsLink(path))
+            removed = WriteFileWhole(path, std::span<const unsigned char> {});
+        else if (WriteProtected(path))
+            removed = FileResult::Failure(path, EACCES);
+        else if (::unlink(path.c_str()) == 0)
+            AddOnce(folders, FolderOf(path));
+        else if (errno != ENOENT)
+            removed = FileResult::Failure(path, errno);
+        if (!removed) {
+            (void)SyncFolders(folders);
+            return removed;
+        }
+    }
+    return SyncFolders(folders);
+}
+
 FileResult RemoveFileIfPresent(const std::filesystem::path& path)
 {
-    if (IsLink(path))
-        return WriteFileWhole(path, std::span<const unsigned char> {});
-    if (WriteProtected(path))
-        return FileResult::Failure(path, EACCES);
-    if (::unlink(path.c_str()) != 0)
-        return errno == ENOENT ? FileResult {} : FileResult::Failure(path, errno);
-    return SyncFolder(FolderOf(path));
+    return RemoveFilesIfPresent({ &path, 1 });
 }
 
 std::size_t RemoveSaveLeftovers(const std::filesystem::path& folder)

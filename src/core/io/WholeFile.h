@@ -43,6 +43,24 @@ FileResult WriteFileWhole(const std::filesystem::path& path, std::span<const uns
 using ByteSource = std::function<std::span<const unsigned char>()>;
 // The same for bytes made while they are written: a large file needs no copy of it in memory.
 FileResult WriteFileWhole(const std::filesystem::path& path, const ByteSource& source);
+// One file of a batch.
+struct WholeFileWrite {
+    std::filesystem::path path;
+    std::span<const unsigned char> bytes;
+};
+// Writes the files whole, each as WriteFileWhole does, with the flushes shared: every temporary
+// file is written and flushed before any is renamed, then each is renamed over its target in
+// the order given, and each folder is flushed once after the renames. A batch of more than a
+// few files is flushed with one flush of its file system, not one per file. A failure before
+// the renames (a refusal, no space) removes every temporary file and changes no target. A
+// rename that fails leaves the targets before it replaced and those after it as they were, and
+// removes the temporary files left; `replaced` (when given) tells how many were replaced. So
+// the file that refers to the others goes last: a failure or a power cut leaves at worst
+// files nothing refers to yet, never a reference to a file that is not there.
+FileResult WriteFilesWhole(std::span<const WholeFileWrite> files, std::size_t* replaced = nullptr);
+// Removes each file as RemoveFileIfPresent does, with each folder flushed once at the end;
+// stops at the first failure.
+FileResult RemoveFilesIfPresent(std::span<const std::filesystem::path> paths);
 // Removes the file; a file that is not there is no error, one refused as WriteFileWhole refuses
 // is kept. A symbolic link is kept and the file it leads to is emptied instead, as the link's
 // owner wants the data where the link points.
@@ -113,6 +131,7 @@ void SetReadFailureForTesting(const std::filesystem::path& path, int errorNumber
 struct FlushCounts {
     std::size_t files = 0;
     std::size_t folders = 0;
+    std::size_t fileSystems = 0; // syncfs of a whole file system, for a large batch
 };
 FlushCounts TakeFlushCountsForTesting();
 

@@ -103,6 +103,12 @@ void ImportFromIcalendar(OpenCalendar& calendar)
     const ical::ImportDone done
         = ical::ApplyImport(plan, &MemoFilesOfTexts, static_cast<std::int32_t>(std::time(nullptr)));
     QApplication::restoreOverrideCursor();
+    if (!done.error.empty()) {
+        ShowMessageBox(calendar.Window(),
+            Text(done.error) + QStringLiteral("; nothing was imported."), ImportCaption,
+            MessageIcon::Stop);
+        return;
+    }
     // The tasks stay in memory when the file cannot be written; the window says so itself.
     calendar.WriteTaskFile();
     calendar.RedrawKeepingTicks();

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 
 using namespace tallowin;
@@ -155,7 +156,7 @@ TEST(IcalImport, ShouldReadAThunderbirdStyleFileWithLfEndsAndUtf8)
     EXPECT_EQ(ReasonFor(plan, "Diary"), "it is a VJOURNAL, not an event or a to-do");
     EXPECT_EQ(plan.refused.size(), 5U);
 
-    const std::vector<std::string> summary = ical::ImportSummary(plan, { 4, 0, {}, {} });
+    const std::vector<std::string> summary = ical::ImportSummary(plan, { 4, 0, {}, {}, {} });
     EXPECT_EQ(summary.front(), "Imported 4 tasks.");
     EXPECT_NE(std::find(summary.begin(), summary.end(),
                   "Not imported: \"Extra dates\": it has dates of its own beside its rule "
@@ -363,6 +364,58 @@ TEST(IcalImport, ShouldUpdateTheTasksItExportedFromThisCalendar)
     EXPECT_EQ(CountTasks(TaskList), f.tasks.size());
     EXPECT_EQ(FirstTask(TaskList)->record.Name(), "Dentist visit");
     EXPECT_EQ(FirstTask(TaskList)->record.id, 101);
+}
+
+} // namespace
+
+namespace {
+
+// The memos and ticks are written in one batch before any task is listed: when one cannot be
+// written, nothing is imported; when the task file then fails, RestoreMemos takes them back.
+TEST(IcalImport, ShouldImportNothingWhenItsMemosCannotBeWrittenAndTakeThemBack)
+{
+    const IcalFolder open;
+    const Fixture f = Tasks();
+    Open(f);
+    Tick(102, D(2025, 3, 31));
+    const std::string ics = ExportText();
+    const std::filesystem::path data = ProgramFolder / "Data";
+    const auto files = [&] {
+        std::map<std::string, std::vector<unsigned char>> all;
+        for (const auto& entry : std::filesystem::directory_iterator(data))
+            all[entry.path().filename().string()] = ReadBytes(entry.path());
+        return all;
+    };
+    const std::size_t listed = CountTasks(TaskList);
+    for (const bool update : { false, true }) {
+        SCOPED_TRACE(update ? "updating this calendar's tasks" : "into another calendar");
+        CurrentCalendar = update ? "Default" : "Another";
+        if (update) { // changed since the export, so that the import changes it back
+            ASSERT_TRUE(WriteFileWhole(MemoPath(101), std::vector<unsigned char> { 'x' }));
+        }
+        const auto before = files();
+        ical::ImportPlan plan = ical::ReadIcs(ics, TaskList);
+        ASSERT_TRUE(plan);
+        SetWriteFailureAfterForTesting(0);
+        const ical::ImportDone failed = ical::ApplyImport(plan, MarkedFiles, 5000);
+        SetWriteFailureAfterForTesting(std::nullopt);
+        EXPECT_NE(failed.error.find("No space left on device"), std::string::npos) << failed.error;
+        EXPECT_EQ(failed.added + failed.updated, 0U);
+        EXPECT_EQ(CountTasks(TaskList), listed);
+        EXPECT_EQ(FirstTask(TaskList)->record.Name(), "Dentist visit");
+        EXPECT_EQ(files(), before);
+
+        // Written, then taken back as when the task file cannot be written.
+        plan = ical::ReadIcs(ics, TaskList);
+        const ical::ImportDone done = ical::ApplyImport(plan, MarkedFiles, 5000);
+        ASSERT_TRUE(done.error.empty()) << done.error;
+        EXPECT_NE(files(), before);
+        ical::RestoreMemos(done);
+        EXPECT_EQ(files(), before);
+        ResetTaskListForTesting();
+        CurrentCalendar = "Default";
+        Open(f);
+    }
 }
 
 } // namespace
