@@ -700,6 +700,7 @@ ImportDone ApplyImport(ImportPlan& plan, const MemoFiles& memoFiles, std::int32_
         RestoreMemos(done);
         done.memosBefore.clear();
         done.error = written.error;
+        done.failures.push_back(written.error); // for callers that tell only the failures
         return done;
     }
 

@@ -62,7 +62,7 @@ using MemoFiles
 
 struct [[nodiscard]] ImportDone {
     std::size_t added = 0, updated = 0;
-    // Month files whose ticks were left out, as they could not be read.
+    // Month files whose ticks were left out, as they could not be read; and `error`.
     std::vector<std::string> failures;
     // What the memo and month files written held before: none for a file that was not there.
     // For taking the import back when the task file cannot be written.
