@@ -109,7 +109,8 @@ namespace {
                 Panel(cell)->geometry(), QRect(104 * (cell % 7), 48 + 96 * (cell / 7), 105, 97));
             EXPECT_EQ(DayLabel(cell)->geometry(), QRect(4, 2, 15, 13));
             EXPECT_EQ(List(cell)->geometry(), QRect(1, 16, 104, 81));
-            const bool red = DayLabel(cell)->palette().color(QPalette::WindowText) == Qt::red;
+            const QColor ink = DayLabel(cell)->palette().color(QPalette::WindowText);
+            const bool red = ink.red() > 200 && ink.green() == 0 && ink.blue() == 0;
             EXPECT_EQ(red, redLabels.count(cell + 1) == 1);
         }
         const CheckListBox* list = List(6);

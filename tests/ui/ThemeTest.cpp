@@ -207,13 +207,8 @@ namespace {
             { "weekday number", weekdayNumber }, { "task", weekdayTask },
             { "weekend number", weekendNumber }, { "weekend task", weekendTask },
             { "today's number", todayNumber }, { "today's task", todayTask } };
-        for (const Pair& pair : pairs) {
-            // The design's own red is below 4.5:1 on white (4.0) and on the tint (3.4): on the
-            // light palette it keeps its look, checked below.
-            if (GetParam().design && pair.sample.ink == QColor(255, 0, 0))
-                continue;
+        for (const Pair& pair : pairs)
             EXPECT_GE(pair.sample.Ratio(), MinimumContrast) << pair.what;
-        }
         EXPECT_EQ(todayButton.background, todayTask.background)
             << "today's cell and Today share a tint";
         if (!GetParam().design)
@@ -224,9 +219,11 @@ namespace {
         EXPECT_EQ(todayButton.ink, QColor(Qt::black));
         EXPECT_EQ(weekdayTask.background, QColor(Qt::white));
         EXPECT_EQ(weekdayNumber.ink, QColor(Qt::black));
-        EXPECT_EQ(weekendNumber.ink, QColor(255, 0, 0));
+        // The design's pure red reads at 4.0:1 on white and 3.4:1 on the tint: the nearest reds
+        // reaching 4.5:1.
+        EXPECT_EQ(weekendNumber.ink, QColor(238, 0, 0));
         EXPECT_EQ(todayTask.background, QColor(221, 238, 255));
-        EXPECT_EQ(todayNumber.ink, isWeekend(todayCell) ? QColor(255, 0, 0) : QColor(Qt::black));
+        EXPECT_EQ(todayNumber.ink, isWeekend(todayCell) ? QColor(216, 0, 0) : QColor(Qt::black));
     }
 
     TEST_P(ThemeTest, ShouldDrawTheMemoToolbarsGlyphsReadablyAndBlackInTheLightTheme)

@@ -29,9 +29,8 @@ namespace {
     constexpr int GridTop = 48;
     // The classic system colour of an inactive title bar, behind the weekday names.
     const QColor InactiveCaptionColour(191, 205, 219);
-    // Weekend day numbers are pure red, which the design shows on white or on today's tint.
+    // Weekend day numbers are red, on white or on today's tint.
     const QColor WeekendRed(255, 0, 0);
-    const QColor DesignWindowColour(255, 255, 255);
     const char* const WeekdayLabelNames[] = { "SundayLabel", "MondayLabel", "TuesdayLabel",
         "WednesdayLabel", "ThursdayLabel", "FridayLabel", "SaturdayLabel" };
 
@@ -115,7 +114,8 @@ namespace {
 
 // The design's colours where they read on the window's palette, else the nearest readable ones
 // of their hues: the band behind the weekday names and today's tint against the text on them,
-// the weekend red against the cells.
+// the weekend red against the cells. The design's pure red is below 4.5:1 even on white (4.0,
+// and 3.4 on today's tint), so even the light theme shows the nearest red that reads.
 GridColours GridColours::Of(const QPalette& palette)
 {
     const QColor text = palette.color(QPalette::Text);
@@ -125,10 +125,8 @@ GridColours GridColours::Of(const QPalette& palette)
     colours.number = text;
     colours.header = Readable(InactiveCaptionColour, { windowText });
     colours.tint = Readable(TodayColour, { text, windowText });
-    colours.weekend
-        = Readable(WeekendRed, { colours.base }, Contrast(WeekendRed, DesignWindowColour));
-    colours.weekendToday
-        = Readable(WeekendRed, { colours.tint }, Contrast(WeekendRed, TodayColour));
+    colours.weekend = Readable(WeekendRed, { colours.base });
+    colours.weekendToday = Readable(WeekendRed, { colours.tint });
     return colours;
 }
 
