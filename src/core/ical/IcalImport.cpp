@@ -10,6 +10,7 @@
 #include "core/workspace/Workspace.h"
 
 #include <algorithm>
+#include <cstring>
 #include <libical/ical.h>
 #include <map>
 #include <memory>
@@ -321,12 +322,37 @@ namespace {
         return EncodeDate(y, m, d);
     }
 
-    std::string Canonical(const icalrecurrencetype& rule)
+    bool SameTime(const icaltimetype& a, const icaltimetype& b)
     {
-        char* text = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&rule));
-        std::string out = Text(text);
-        icalmemory_free_buffer(text);
-        return out;
+        return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour
+            && a.minute == b.minute && a.second == b.second && a.is_date == b.is_date
+            && icaltime_is_utc(a) == icaltime_is_utc(b);
+    }
+
+    // Whether two of a rule part's value lists are the same, up to libical's end mark.
+    template <std::size_t N> bool SameValues(const short (&a)[N], const short (&b)[N])
+    {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (a[i] != b[i])
+                return false;
+            if (a[i] == ICAL_RECURRENCE_ARRAY_MAX)
+                return true;
+        }
+        return true;
+    }
+
+    // Whether two rules say the same, part by part (an interval of 0 is 1).
+    bool SameRule(const icalrecurrencetype& a, const icalrecurrencetype& b)
+    {
+        return a.freq == b.freq && SameTime(a.until, b.until) && a.count == b.count
+            && std::max<int>(a.interval, 1) == std::max<int>(b.interval, 1)
+            && a.week_start == b.week_start && SameValues(a.by_second, b.by_second)
+            && SameValues(a.by_minute, b.by_minute) && SameValues(a.by_hour, b.by_hour)
+            && SameValues(a.by_day, b.by_day) && SameValues(a.by_month_day, b.by_month_day)
+            && SameValues(a.by_year_day, b.by_year_day) && SameValues(a.by_week_no, b.by_week_no)
+            && SameValues(a.by_month, b.by_month) && SameValues(a.by_set_pos, b.by_set_pos)
+            && std::string_view(a.rscale ? a.rscale : "") == (b.rscale ? b.rscale : "")
+            && a.skip == b.skip;
     }
 
     // Our own rule, when the standard properties still say what our export wrote for it.
@@ -345,7 +371,8 @@ namespace {
             return std::nullopt;
         if (!rules.empty()) {
             const icalrecurrencetype ours = icalrecurrencetype_from_string(expected.rrule.c_str());
-            if (Canonical(ours) != Canonical(icalproperty_get_rrule(rules[0])))
+            const bool same = SameRule(ours, icalproperty_get_rrule(rules[0]));
+            if (!same)
                 return std::nullopt;
         }
         std::vector<DayNumber> excluded;
@@ -488,6 +515,189 @@ namespace {
             return 4;
         return 0;
     }
+
+    // What became of one component: a task (perhaps renamed), or why there is none.
+    struct Outcome {
+        std::optional<ImportedTask> task;
+        Refusal refused;
+        std::optional<Renamed> renamed;
+    };
+
+    Outcome Read(icalcomponent* c, const std::unordered_set<std::int32_t>& ids)
+    {
+        Outcome out;
+        const icalcomponent_kind kind = icalcomponent_isa(c);
+        const std::string summary = Summary(c);
+        if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT) {
+            // libical names no component it does not know.
+            const std::string name = Text(icalcomponent_kind_to_string(kind));
+            out.refused = { summary,
+                name.empty() || kind == ICAL_X_COMPONENT
+                    ? std::string("it is not an event or a to-do")
+                    : "it is a " + name + ", not an event or a to-do" };
+            return out;
+        }
+        Mapping mapped = MapComponent(c);
+        if (!mapped.refused.empty()) {
+            out.refused = { summary, std::move(mapped.refused) };
+            return out;
+        }
+        ImportedTask& task = out.task.emplace();
+        task.record = mapped.task;
+        std::string how;
+        task.record.SetName(ImportedName(summary, &how));
+        if (!how.empty())
+            out.renamed = Renamed { summary, std::string(task.record.Name()), how };
+        if (const auto id = TaskIdOfUid(Text(icalcomponent_get_uid(c)), CurrentCalendar);
+            id && ids.contains(*id)) {
+            task.record.id = *id;
+            task.updates = true;
+        }
+        task.rtf = RtfCopy(c);
+        if (!task.rtf)
+            if (const char* description = icalcomponent_get_description(c))
+                task.description = description;
+        task.ticks = DoneDays(c, task.record);
+        return out;
+    }
+
+    // Gives libical the text a line at a time, as its own string reader does: up to a line
+    // feed, or `size` - 1 bytes.
+    char* NextPiece(char* buffer, std::size_t size, void* data)
+    {
+        auto& rest = *static_cast<std::string_view*>(data);
+        if (rest.empty() || size < 2)
+            return nullptr;
+        std::size_t n = std::min(size - 1, rest.size());
+        if (const void* lineFeed = std::memchr(rest.data(), '\n', n))
+            n = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - rest.data()) + 1;
+        std::memcpy(buffer, rest.data(), n);
+        buffer[n] = '\0';
+        rest.remove_prefix(n);
+        return buffer;
+    }
+
+    bool SameLetters(std::string_view a, std::string_view b)
+    {
+        return a.size() == b.size()
+            && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return (x >= 'a' && x <= 'z' ? x - 32 : x)
+                       == (y >= 'a' && y <= 'z' ? y - 32 : y);
+               });
+    }
+
+    // A content line as libical's parser takes it: BEGIN or END (the name before ";" or ":")
+    // with the rest of the line as the component's name, or another property.
+    struct ContentLine {
+        enum class Kind { Begin, End, Other } kind = Kind::Other;
+        std::string_view value;
+    };
+
+    ContentLine Classify(std::string_view line)
+    {
+        const std::size_t nameEnd = line.find_first_of(";:");
+        if (nameEnd == std::string_view::npos)
+            return {};
+        const std::string_view name = line.substr(0, nameEnd);
+        const ContentLine::Kind kind = SameLetters(name, "BEGIN") ? ContentLine::Kind::Begin
+            : SameLetters(name, "END")                            ? ContentLine::Kind::End
+                                                                  : ContentLine::Kind::Other;
+        return { kind, line.substr(nameEnd + 1) };
+    }
+
+    // Whether a property of the component names a time zone the calendar has not given (yet).
+    bool NamesUnknownZone(icalcomponent* c, icalcomponent* calendar)
+    {
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY))
+            if (icalparameter* zone = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER))
+                if (const char* tzid = icalparameter_get_tzid(zone);
+                    tzid && !icalcomponent_get_timezone(calendar, tzid))
+                    return true;
+        return false;
+    }
+
+    struct ParserFree {
+        void operator()(icalparser* p) const { icalparser_free(p); }
+    };
+    struct LineFree {
+        void operator()(char* line) const { icalmemory_free_buffer(line); }
+    };
+
+    struct Walked {
+        std::vector<Outcome> outcomes; // one for each component of the calendars, in order
+        std::size_t calendars = 0; // whole VCALENDARs read
+        bool cutShort = false; // the text ends inside a VCALENDAR
+    };
+
+    // Reads the VCALENDARs of the text with libical one component at a time, so that only the
+    // component being read is held, never the tree of the whole file: libical's parser is given
+    // each component's lines as a text of its own, and the calendar's own properties and
+    // anything outside a calendar are left out. Each component is read (by `read`) as a
+    // component of its calendar, which holds the time zones given so far; one that names a
+    // zone not given yet waits for the calendar's end, as a file may give its zones last.
+    template <typename ReadComponent>
+    Walked WalkCalendars(std::string_view text, ReadComponent read)
+    {
+        Walked walked;
+        walked.outcomes.reserve(text.size() / 512); // our export takes some 230 bytes an event
+        const std::unique_ptr<icalparser, ParserFree> parser(icalparser_new());
+        std::string_view rest = text;
+        icalparser_set_gen_data(parser.get(), &rest);
+        Component calendar; // the VCALENDAR being read, with its time zones
+        std::vector<std::pair<std::size_t, Component>> waiting; // by their place in `outcomes`
+        const auto readIn = [&](icalcomponent* c) {
+            icalcomponent_add_component(calendar.get(), c);
+            Outcome outcome = read(c);
+            icalcomponent_remove_component(calendar.get(), c);
+            return outcome;
+        };
+        int outside = 0; // the depth within a component outside any calendar
+        int depth = 0; // the depth within the component libical is reading
+        for (char* next; (next = icalparser_get_line(parser.get(), &NextPiece));) {
+            const std::unique_ptr<char, LineFree> line(next);
+            const ContentLine content = Classify(line.get());
+            if (!calendar) {
+                if (content.kind == ContentLine::Kind::Begin && outside == 0
+                    && SameLetters(content.value, "VCALENDAR"))
+                    calendar.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+                else if (content.kind == ContentLine::Kind::Begin)
+                    ++outside;
+                else if (content.kind == ContentLine::Kind::End && outside > 0)
+                    --outside;
+                continue;
+            }
+            if (depth == 0 && content.kind == ContentLine::Kind::End) {
+                for (auto& [at, c] : waiting)
+                    walked.outcomes[at] = readIn(c.get());
+                waiting.clear();
+                calendar.reset();
+                ++walked.calendars;
+                continue;
+            }
+            if (depth == 0 && content.kind != ContentLine::Kind::Begin)
+                continue; // a property of the calendar itself
+            depth += content.kind == ContentLine::Kind::Begin ? 1
+                : content.kind == ContentLine::Kind::End      ? -1
+                                                              : 0;
+            Component c(icalparser_add_line(parser.get(), line.get()));
+            if (!c)
+                continue;
+            depth = 0;
+            if (icalcomponent_isa(c.get()) == ICAL_VTIMEZONE_COMPONENT) {
+                icalcomponent_add_component(calendar.get(), c.release());
+            } else if (NamesUnknownZone(c.get(), calendar.get())) {
+                waiting.emplace_back(walked.outcomes.size(), std::move(c));
+                walked.outcomes.emplace_back();
+            } else {
+                walked.outcomes.push_back(readIn(c.get()));
+            }
+        }
+        walked.cutShort = calendar != nullptr;
+        if (walked.cutShort) // what was read of an unfinished calendar is not taken
+            walked.outcomes.clear();
+        return walked;
+    }
 } // namespace
 
 std::string ImportedName(std::string_view summaryUtf8, std::string* how)
@@ -552,63 +762,25 @@ ImportPlan ReadIcs(std::string_view text, const cTask* list)
         plan.error = "this is not an iCalendar file: it holds binary data";
         return plan;
     }
-    const std::string owned(text);
-    const Component root(icalparser_parse_string(owned.c_str()));
-    std::vector<icalcomponent*> calendars;
-    if (root && icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT)
-        calendars.push_back(root.get());
-    else if (root && icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT)
-        for (icalcomponent* c
-             = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
-             c; c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-            calendars.push_back(c);
-    if (calendars.empty()) {
-        plan.ok = false;
-        plan.error = "this is not an iCalendar file, or it is damaged: no whole VCALENDAR in it";
-        return plan;
-    }
     std::unordered_set<std::int32_t> ids;
     for (const cTask* t = FirstTask(list); t; t = t->next)
         ids.insert(t->record.id);
-    for (icalcomponent* calendar : calendars) {
-        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
-             c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
-            const icalcomponent_kind kind = icalcomponent_isa(c);
-            if (kind == ICAL_VTIMEZONE_COMPONENT)
-                continue;
-            const std::string summary = Summary(c);
-            if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT) {
-                // libical names no component it does not know.
-                const std::string name = Text(icalcomponent_kind_to_string(kind));
-                plan.refused.push_back({ summary,
-                    name.empty() || kind == ICAL_X_COMPONENT
-                        ? std::string("it is not an event or a to-do")
-                        : "it is a " + name + ", not an event or a to-do" });
-                continue;
-            }
-            Mapping mapped = MapComponent(c);
-            if (!mapped.refused.empty()) {
-                plan.refused.push_back({ summary, std::move(mapped.refused) });
-                continue;
-            }
-            ImportedTask task;
-            task.record = mapped.task;
-            std::string how;
-            task.record.SetName(ImportedName(summary, &how));
-            if (!how.empty())
-                plan.renamed.push_back({ summary, std::string(task.record.Name()), how });
-            if (const auto id = TaskIdOfUid(Text(icalcomponent_get_uid(c)), CurrentCalendar);
-                id && ids.contains(*id)) {
-                task.record.id = *id;
-                task.updates = true;
-            }
-            task.rtf = RtfCopy(c);
-            if (!task.rtf)
-                if (const char* description = icalcomponent_get_description(c))
-                    task.description = description;
-            task.ticks = DoneDays(c, task.record);
-            plan.tasks.push_back(std::move(task));
-        }
+    Walked walked = WalkCalendars(text, [&](icalcomponent* c) { return Read(c, ids); });
+    if (walked.calendars == 0 || walked.cutShort) {
+        plan.ok = false;
+        plan.error = walked.cutShort
+            ? "this is not an iCalendar file, or it is damaged: it ends inside a VCALENDAR"
+            : "this is not an iCalendar file, or it is damaged: no whole VCALENDAR in it";
+        return plan;
+    }
+    plan.tasks.reserve(walked.outcomes.size());
+    for (Outcome& outcome : walked.outcomes) {
+        if (outcome.renamed)
+            plan.renamed.push_back(std::move(*outcome.renamed));
+        if (outcome.task)
+            plan.tasks.push_back(std::move(*outcome.task));
+        else
+            plan.refused.push_back(std::move(outcome.refused));
     }
     return plan;
 }

@@ -419,3 +419,40 @@ TEST(IcalImport, ShouldImportNothingWhenItsMemosCannotBeWrittenAndTakeThemBack)
 }
 
 } // namespace
+
+namespace {
+
+// The file is read a component at a time: a zone given after the events that name it still
+// counts, each VCALENDAR of the file is read, what lies outside them is not, and a file that
+// ends inside one is refused.
+TEST(IcalImport, ShouldReadEachCalendarWithItsZonesWhereverTheFileGivesThem)
+{
+    const IcalFolder open;
+    const std::string first = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                              "BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:Late call\r\n"
+                              "DTSTART;TZID=Custom/Eastern:20261207T230000\r\n"
+                              "RRULE:FREQ=WEEKLY;UNTIL=20261229T035959Z\r\nEND:VEVENT\r\n"
+                              "BEGIN:VTIMEZONE\r\nTZID:Custom/Eastern\r\nBEGIN:STANDARD\r\n"
+                              "DTSTART:19700101T000000\r\nTZOFFSETFROM:-0500\r\n"
+                              "TZOFFSETTO:-0500\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                              "END:VCALENDAR\r\n";
+    const std::string stray
+        = "BEGIN:VEVENT\r\nUID:c\r\nSUMMARY:Stray\r\nDTSTART:20261203\r\nEND:VEVENT\r\n";
+    const std::string second = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:b\r\nSUMMARY:Second one"
+                               "\r\nDTSTART;VALUE=DATE:20261201\r\nEND:VEVENT\r\n";
+    const ical::ImportPlan plan
+        = ical::ReadIcs(first + stray + second + "END:VCALENDAR\r\n", nullptr);
+    ASSERT_TRUE(plan) << plan.error;
+    EXPECT_TRUE(plan.refused.empty());
+    ASSERT_EQ(plan.tasks.size(), 2U);
+    EXPECT_EQ(plan.tasks[0].record.Name(), "Late call");
+    // 03:59:59 UTC on the 29th is 22:59:59 on the 28th in the zone, before the start's time.
+    EXPECT_EQ(plan.tasks[0].record.endDay, D(2026, 12, 27));
+    EXPECT_EQ(plan.tasks[1].record.Name(), "Second one");
+
+    const ical::ImportPlan cut = ical::ReadIcs(first + second, nullptr);
+    EXPECT_FALSE(cut);
+    EXPECT_NE(cut.error.find("it ends inside a VCALENDAR"), std::string::npos) << cut.error;
+}
+
+} // namespace
