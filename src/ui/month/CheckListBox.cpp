@@ -402,7 +402,10 @@ void CheckListBox::updateGeometries()
     verticalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setPageStep(rows);
     verticalScrollBar()->setRange(0, beyond);
-    setVerticalScrollBarPolicy(beyond > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // Set only when it changes: setting it lays the scroll area out again, even to the same.
+    const Qt::ScrollBarPolicy policy = beyond > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
     QAbstractItemView::updateGeometries();
 }
 
