@@ -254,8 +254,9 @@ struct SyncSession::Run {
         std::vector<std::string> unreadable;
         const std::vector<LocalTask> local = LocalTasks(nullptr, &unreadable);
         const std::vector<Decision> decisions = Reconcile(state, local, listing, fetched);
-        outcome = ApplyDecisions(
-            state, decisions, resources, static_cast<std::int32_t>(std::time(nullptr)));
+        outcome = ApplyDecisions(state, decisions, resources,
+            static_cast<std::int32_t>(std::time(nullptr)),
+            [](const SyncState& s) { return WriteSyncState(SyncStatePath(), s); });
         if (!outcome) {
             Fatal(QStringLiteral("the calendar could not be changed: %1")
                       .arg(QString::fromStdString(outcome.error)));

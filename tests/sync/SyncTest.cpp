@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 
 using namespace tallowin;
 using namespace tallowin::testing;
@@ -497,6 +498,68 @@ TEST_F(Sync, ShouldSyncFromTheTerminal)
     EXPECT_TRUE(HasLine(a.Describe(), "Changed on B"));
     for (const Ran& r : { notSetUp, noPassword, wrong, first, again })
         EXPECT_FALSE((r.out + r.err).contains(Password));
+}
+
+} // namespace
+
+namespace {
+
+// The members of a collection, by a PROPFIND of depth 1: the hrefs of its .ics resources.
+int MembersOf(const QUrl& collection)
+{
+    const sync::DavReply reply = SendNow(User, Password, "PROPFIND", collection,
+        "<?xml version=\"1.0\"?><propfind xmlns=\"DAV:\"><prop><getetag/></prop></propfind>",
+        { { "Depth", "1" } });
+    return static_cast<int>(reply.body.count(".ics</href>"));
+}
+
+// A terminal sync killed at random points, again and again, while the other machine goes on
+// changing the server: the next whole sync finishes the work, with nothing lost, nothing twice
+// and no conflict that was not one.
+TEST_F(Sync, ShouldLoseNothingWhenASyncIsKilled)
+{
+    b.Open();
+    for (int i = 0; i < 30; ++i)
+        b.Add(Weekly("From B " + std::to_string(i), Dec21 + i), "memo b" + std::to_string(i),
+            { Dec21 + i });
+    ExpectOk(b.Sync(calendar));
+    a.Open();
+    for (int i = 0; i < 30; ++i)
+        a.Add(Once("From A " + std::to_string(i), Dec21 + i), "memo a" + std::to_string(i));
+    const QStringList arguments { QStringLiteral("--folder"),
+        QString::fromStdString(a.Folder().string()), QStringLiteral("sync"),
+        QStringLiteral("--url"), calendar.toString(), QStringLiteral("--user"), User };
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int round = 0; round < 8; ++round) {
+        const int delay = std::uniform_int_distribution<int>(0, 700)(random);
+        SCOPED_TRACE("killed after " + std::to_string(delay) + " ms");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(sync::PasswordVariable), Password);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TALLOWIN_CLI), arguments);
+        ASSERT_TRUE(p.waitForStarted());
+        if (!p.waitForFinished(delay)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        // Meanwhile B renames one of its tasks and makes another.
+        b.Open();
+        b.Rename(Only("From B " + std::to_string(round)), "Renamed on B " + std::to_string(round));
+        b.Add(Once("Later on B " + std::to_string(round), Dec28));
+        ExpectOk(b.Sync(calendar));
+    }
+    ExpectOk(a.Sync(calendar));
+    ExpectOk(b.Sync(calendar));
+    ExpectOk(a.Sync(calendar));
+    const std::vector<std::string> both = a.Describe();
+    EXPECT_EQ(b.Describe(), both);
+    EXPECT_EQ(both.size(), 68U);
+    EXPECT_FALSE(HasLine(both, "(conflict)"));
+    EXPECT_TRUE(HasLine(both, "Renamed on B 7 "));
+    EXPECT_TRUE(HasLine(both, "memo a29 "));
+    EXPECT_EQ(MembersOf(calendar), 68);
 }
 
 } // namespace

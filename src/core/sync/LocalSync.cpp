@@ -253,7 +253,7 @@ ServerResource ReadServerResource(
 }
 
 LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>& decisions,
-    std::vector<ServerResource>& resources, std::int32_t firstNewId)
+    std::vector<ServerResource>& resources, std::int32_t firstNewId, const StateWriter& saveState)
 {
     LocalOutcome out;
     out.state = before;
@@ -333,6 +333,39 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
         copyPlan.tasks.push_back(std::move(copy));
         out.conflicts.push_back(Cp1252ToUtf8(mine->record.Name()));
     }
+    const auto noConversion = [](const std::vector<std::string>& texts) {
+        return std::vector<std::vector<unsigned char>>(texts.size());
+    };
+    // The copies first, in a task file of their own: from then on our versions are safe.
+    ical::ImportDone copyDone;
+    if (!copyPlan.tasks.empty()) {
+        copyDone = ical::ApplyImport(copyPlan, noConversion, nextId);
+        if (const FileResult saved = SaveTasks(DataPath(TaskFileName)); !saved) {
+            ical::RestoreMemos(copyDone);
+            for (const ical::ImportedTask& copy : copyPlan.tasks)
+                if (cTask* t = FindTask(copy.record.id))
+                    RemoveTask(t);
+            out.ok = false;
+            out.error = "cannot write the task file: " + saved.error;
+            return out;
+        }
+    }
+    // The tasks about to take the server's version are marked as such, so that a sync killed
+    // half-way through the files below takes what it finds of them for its own work, not the
+    // user's: the next sync fetches them again.
+    SyncState applying = before;
+    std::unordered_set<std::string_view> marked;
+    for (const Decision& d : decisions)
+        if (d.action == Action::Fetch || d.action == Action::Conflict
+            || d.action == Action::DeleteLocal)
+            marked.insert(d.href);
+    for (SyncItem& item : applying.items)
+        item.applying = item.applying || marked.contains(item.href);
+    if (const FileResult saved = saveState(applying); !saved) {
+        out.ok = false;
+        out.error = "cannot write the sync state: " + saved.error;
+        return out;
+    }
     RemoveTicks(replaced, ticks, out.notWritten);
     // A server version without a memo takes ours away.
     std::vector<std::pair<std::filesystem::path, std::optional<std::vector<unsigned char>>>>
@@ -345,11 +378,7 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
                 (void)RemoveFileIfPresent(MemoPath(t.record.id));
             }
         }
-    const auto noConversion = [](const std::vector<std::string>& texts) {
-        return std::vector<std::vector<unsigned char>>(texts.size());
-    };
     ical::ImportDone done = ical::ApplyImport(plan, noConversion, nextId);
-    ical::ImportDone copyDone = ical::ApplyImport(copyPlan, noConversion, nextId);
     std::vector<std::filesystem::path> removedMemos;
     for (const std::int32_t id : removedTasks)
         if (cTask* t = FindTask(id)) {
@@ -358,7 +387,6 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
         }
     if (const FileResult saved = SaveTasks(DataPath(TaskFileName)); !saved) {
         ical::RestoreMemos(done);
-        ical::RestoreMemos(copyDone);
         for (const auto& [path, bytes] : memosBefore)
             (void)WriteFileWhole(path, *bytes);
         out.ok = false;

@@ -8,6 +8,7 @@
 #include "core/sync/Reconcile.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -69,11 +70,15 @@ struct [[nodiscard]] LocalOutcome {
 // The suffix of the conflict copy's name; the name is cut to leave room for it.
 inline constexpr std::string_view ConflictSuffix = " (conflict)";
 
-// Carries `decisions` out on the open calendar: the server's versions in `resources` into
-// TaskList, memos and ticks, local deletions, conflict copies, and one write of the task
-// file. `before` is the state the decisions came from.
+// Writes the state file, whole.
+using StateWriter = std::function<FileResult(const SyncState&)>;
+
+// Carries `decisions` out on the open calendar: conflict copies first (the task file written),
+// then `before` saved with the tasks about to change marked `applying`, then the server's
+// versions in `resources` into TaskList, memos and ticks, local deletions, and one more write
+// of the task file. The caller saves the outcome's state after it.
 LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>& decisions,
-    std::vector<ServerResource>& resources, std::int32_t firstNewId);
+    std::vector<ServerResource>& resources, std::int32_t firstNewId, const StateWriter& saveState);
 
 // The resource body (a VCALENDAR with one VEVENT) of each upload, in order, with its UID;
 // an upload without a UID gets one of ours ("<origin>-<id>@tallowin") and one without an href

@@ -41,7 +41,8 @@ std::vector<std::string> HrefsToFetch(const SyncState& state, const RemoteListin
     std::vector<std::string> hrefs;
     for (const RemoteMember& m : listing.members) {
         const auto at = known.find(m.href);
-        if (at == known.end() || at->second->etag.empty() || at->second->etag != m.etag)
+        if (at == known.end() || at->second->etag.empty() || at->second->etag != m.etag
+            || at->second->applying)
             hrefs.push_back(m.href);
     }
     return hrefs;
@@ -68,16 +69,20 @@ std::vector<Decision> Reconcile(const SyncState& state, const std::vector<LocalT
         const FetchedItem* got = f == fetchedByHref.end() ? nullptr : f->second;
         if (r == Remote::Changed && !got)
             r = Remote::Gone; // deleted between the listing and the fetch
+        if (s.applying && got)
+            r = Remote::Changed; // its version goes in again, whole
         const auto l = s.taskId != 0 ? localById.find(s.taskId) : localById.end();
         const LocalTask* mine = l == localById.end() ? nullptr : l->second;
         if (mine)
             linked.insert(mine->id);
+        // What a killed sync left half-written in the task is no change of the user's.
+        const bool changedHere = mine && mine->key != s.key && !s.applying;
         const auto decide
             = [&](Action action, std::int32_t taskId, std::string etag, std::uint64_t key) {
                   out.push_back({ action, taskId, s.href, std::move(etag), s.uid, key });
               };
         if (r == Remote::Gone) {
-            if (mine && mine->key != s.key)
+            if (changedHere)
                 decide(Action::Put, mine->id, {}, mine->key); // changed here, deleted there
             else if (mine)
                 decide(Action::DeleteLocal, mine->id, {}, 0);
@@ -90,7 +95,7 @@ std::vector<Decision> Reconcile(const SyncState& state, const std::vector<LocalT
                 decide(Action::Unmapped, 0, s.etag, 0);
             else if (!mine)
                 decide(Action::DeleteRemote, 0, s.etag, 0);
-            else if (mine->key != s.key)
+            else if (changedHere)
                 decide(Action::Put, mine->id, s.etag, mine->key);
             else
                 decide(Action::Keep, mine->id, s.etag, s.key);
@@ -104,7 +109,7 @@ std::vector<Decision> Reconcile(const SyncState& state, const std::vector<LocalT
             out.push_back({ Action::Unmapped, 0, s.href, got->etag, got->uid, 0 });
         } else if (!mine) {
             out.push_back({ Action::Fetch, 0, s.href, got->etag, got->uid, got->key });
-        } else if (mine->key == s.key) {
+        } else if (!changedHere) {
             out.push_back({ Action::Fetch, mine->id, s.href, got->etag, got->uid, got->key });
         } else if (mine->key == got->key) {
             out.push_back({ Action::Adopt, mine->id, s.href, got->etag, got->uid, got->key });

@@ -135,6 +135,8 @@ std::string EncodeSyncState(const SyncState& state)
         AppendEscaped(out, item.uid);
         out += '\t';
         AppendEscaped(out, item.href);
+        if (item.applying)
+            out += "\tapplying";
         out += '\n';
     }
     return out;
@@ -170,9 +172,11 @@ bool DecodeSyncState(std::string_view text, SyncState& into, std::string& error)
         const std::string_view name = fields[0];
         if (name == "item") {
             SyncItem item;
-            if (values.size() != 5 || !ParseNumber(values[0], item.taskId)
-                || !ParseNumber(values[1], item.key, 16) || values[4].empty())
+            if (values.size() < 5 || values.size() > 6 || !ParseNumber(values[0], item.taskId)
+                || !ParseNumber(values[1], item.key, 16) || values[4].empty()
+                || (values.size() == 6 && values[5] != "applying"))
                 return bad();
+            item.applying = values.size() == 6;
             item.etag = std::move(values[2]);
             item.uid = std::move(values[3]);
             item.href = std::move(values[4]);

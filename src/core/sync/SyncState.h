@@ -7,7 +7,7 @@
 //   tallowin-caldav-sync 1
 //   url <TAB> URL          user <TAB> NAME        token <TAB> SYNC-TOKEN
 //   origin <TAB> HEX       interval <TAB> MINUTES atstart <TAB> 0|1
-//   item <TAB> TASK-ID <TAB> KEY <TAB> ETAG <TAB> UID <TAB> HREF
+//   item <TAB> TASK-ID <TAB> KEY <TAB> ETAG <TAB> UID <TAB> HREF [<TAB> applying]
 // Tabs, line ends and backslashes inside values are written as \t, \n, \r and \\.
 #pragma once
 
@@ -31,6 +31,9 @@ struct SyncItem {
     std::string etag; // empty: not known, fetch before trusting it
     std::string uid;
     std::string href; // the resource's path on the server, as the server names it
+    // The server's version was being written into the task when the state was saved: what the
+    // task holds is ours, not the user's, and the next sync fetches the server's again.
+    bool applying = false;
     friend bool operator==(const SyncItem&, const SyncItem&) = default;
 };
 

@@ -64,6 +64,23 @@ TEST(Reconcile, ShouldDecideEachCombinationOfChanges)
     }
 }
 
+TEST(Reconcile, ShouldTakeWhatAKilledSyncLeftHalfWrittenForItsOwnWork)
+{
+    // Killed while writing the server's version "e2" into task 7: the task is neither ours nor
+    // theirs, and the state still holds the last sync's key and ETag.
+    SyncState s = OneItem();
+    s.items[0].applying = true;
+    const RemoteListing listing { true, { { "/c/7.ics", "\"e2\"" } }, {} };
+    EXPECT_EQ(HrefsToFetch(s, listing), std::vector<std::string> { "/c/7.ics" });
+    const FetchedItem server { "/c/7.ics", "\"e2\"", "uid-7", true, 90 };
+    const std::vector<Decision> d = Reconcile(s, { { 7, 75 } }, listing, { server });
+    EXPECT_EQ(
+        d, (std::vector<Decision> { { Action::Fetch, 7, "/c/7.ics", "\"e2\"", "uid-7", 90 } }));
+    // Even at the ETag the state knows, the server's version is fetched and written again.
+    const RemoteListing same { true, { { "/c/7.ics", "\"e1\"" } }, {} };
+    EXPECT_EQ(HrefsToFetch(s, same), std::vector<std::string> { "/c/7.ics" });
+}
+
 TEST(Reconcile, ShouldFetchOnlyWhatTheStateDoesNotKnowAtItsEtag)
 {
     SyncState s = OneItem();

@@ -22,6 +22,7 @@ SyncState Sample()
         { 1700000000, 0xFEDCBA9876543210ULL, "\"etag-1\"", "a@b", "/user/cal/a.ics" });
     // Values with the separators in them come back as they were.
     s.items.push_back({ 0, 0, "W/\"x\ty\"", "uid\\with\nbreaks\r", "/user/cal/tab\there.ics" });
+    s.items.push_back({ 5, 1, "\"e5\"", "u5", "/user/cal/5.ics", true });
     return s;
 }
 
@@ -56,6 +57,7 @@ TEST(SyncState, ShouldTellAMissingFileFromADamagedOne)
         good + "item\t1\tzz\t\"e\"\tu\t/h\n", // a key that is no hex number
         good + "item\t1\t0\t\"e\"\tu\t\n", // no href
         good + "item\t1\t0\t\"e\"\tu\n", // a field short
+        good + "item\t1\t0\t\"e\"\tu\t/h\tdone\n", // an unknown mark
         good + "url\tbad\\escape\n",
         good + "interval\t-5\n",
         good + "atstart\tyes\n",
@@ -77,7 +79,7 @@ TEST(SyncState, ShouldStartAfreshOnlyForAnotherCollection)
     SyncState s = Sample();
     SetTarget(s, s.url, "bob");
     EXPECT_EQ(s.user, "bob");
-    EXPECT_EQ(s.items.size(), 2U);
+    EXPECT_EQ(s.items.size(), 3U);
     EXPECT_FALSE(s.syncToken.empty());
 
     SetTarget(s, "https://dav.example/user/other/", "bob");
