@@ -10,11 +10,14 @@
 #include "core/workspace/Workspace.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <libical/ical.h>
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -561,13 +564,22 @@ namespace {
         return out;
     }
 
+    // Texts read one after the other as one; each part ends at the end of a line.
+    struct Parts {
+        std::array<std::string_view, 3> parts;
+        std::size_t at = 0;
+    };
+
     // Gives libical the text a line at a time, as its own string reader does: up to a line
     // feed, or `size` - 1 bytes.
     char* NextPiece(char* buffer, std::size_t size, void* data)
     {
-        auto& rest = *static_cast<std::string_view*>(data);
-        if (rest.empty() || size < 2)
+        auto& text = *static_cast<Parts*>(data);
+        while (text.at < text.parts.size() && text.parts[text.at].empty())
+            ++text.at;
+        if (text.at == text.parts.size() || size < 2)
             return nullptr;
+        std::string_view& rest = text.parts[text.at];
         std::size_t n = std::min(size - 1, rest.size());
         if (const void* lineFeed = std::memchr(rest.data(), '\n', n))
             n = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - rest.data()) + 1;
@@ -636,14 +648,15 @@ namespace {
     // anything outside a calendar are left out. Each component is read (by `read`) as a
     // component of its calendar, which holds the time zones given so far; one that names a
     // zone not given yet waits for the calendar's end, as a file may give its zones last.
-    template <typename ReadComponent>
-    Walked WalkCalendars(std::string_view text, ReadComponent read)
+    template <typename ReadComponent> Walked WalkCalendars(Parts text, ReadComponent read)
     {
         Walked walked;
-        walked.outcomes.reserve(text.size() / 512); // our export takes some 230 bytes an event
+        std::size_t size = 0;
+        for (const std::string_view part : text.parts)
+            size += part.size();
+        walked.outcomes.reserve(size / 512); // our export takes some 230 bytes an event
         const std::unique_ptr<icalparser, ParserFree> parser(icalparser_new());
-        std::string_view rest = text;
-        icalparser_set_gen_data(parser.get(), &rest);
+        icalparser_set_gen_data(parser.get(), &text);
         Component calendar; // the VCALENDAR being read, with its time zones
         std::vector<std::pair<std::size_t, Component>> waiting; // by their place in `outcomes`
         const auto readIn = [&](icalcomponent* c) {
@@ -696,6 +709,108 @@ namespace {
         walked.cutShort = calendar != nullptr;
         if (walked.cutShort) // what was read of an unfinished calendar is not taken
             walked.outcomes.clear();
+        return walked;
+    }
+
+    // Whether the physical line at `at` is `line` (followed by CR LF or LF).
+    bool LineIs(std::string_view text, std::size_t at, std::string_view line)
+    {
+        if (text.compare(at, line.size(), line) != 0)
+            return false;
+        const std::string_view rest = text.substr(at + line.size());
+        return rest.starts_with("\r\n") || rest.starts_with('\n');
+    }
+
+    bool LineBeginsWithNoCase(std::string_view text, std::size_t at, std::string_view start)
+    {
+        return SameLetters(text.substr(at, start.size()), start);
+    }
+
+    // Where a file of one VCALENDAR may be cut into pieces that libical can read each on its
+    // own: the lines "BEGIN:VEVENT" or "BEGIN:VTODO" that follow a line "END:VEVENT" or
+    // "END:VTODO", one near each of `pieces` equal parts; and `head`, the text before the
+    // first event or to-do, which holds the calendar's own properties and its zones. None when
+    // the file has several calendars or gives a zone after its first event.
+    struct Cuts {
+        std::size_t head = 0;
+        std::vector<std::size_t> at; // ascending, each after the head
+    };
+
+    std::optional<Cuts> CutsOf(std::string_view text, std::size_t pieces)
+    {
+        Cuts cuts;
+        bool events = false, afterEnd = false;
+        std::size_t calendars = 0;
+        const std::size_t step = text.size() / pieces;
+        for (std::size_t at = 0; at < text.size();) {
+            const bool begin = text[at] == 'B' || text[at] == 'b';
+            if (begin && LineBeginsWithNoCase(text, at, "BEGIN:VCALENDAR") && ++calendars > 1)
+                return std::nullopt;
+            if (begin && events && LineBeginsWithNoCase(text, at, "BEGIN:VTIMEZONE"))
+                return std::nullopt;
+            const bool event = LineIs(text, at, "BEGIN:VEVENT") || LineIs(text, at, "BEGIN:VTODO");
+            if (event && !events) {
+                events = true;
+                cuts.head = at;
+            } else if (event && afterEnd
+                && at >= (cuts.at.empty() ? cuts.head : cuts.at.back()) + step) {
+                cuts.at.push_back(at);
+            }
+            afterEnd = LineIs(text, at, "END:VEVENT") || LineIs(text, at, "END:VTODO");
+            const void* lineFeed = std::memchr(text.data() + at, '\n', text.size() - at);
+            at = lineFeed
+                ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text.data()) + 1
+                : text.size();
+        }
+        if (calendars != 1 || cuts.at.empty())
+            return std::nullopt;
+        return cuts;
+    }
+
+    // Texts from this size up are read in pieces on several threads.
+    constexpr std::size_t ParallelFrom = std::size_t { 1 } << 20;
+
+    // WalkCalendars, on several threads for a large file of one calendar: each piece is read
+    // as that calendar's head, the piece and the calendar's end. A piece that does not end
+    // between components, as its cut assumed, has the whole text read as one instead; so the
+    // outcome is the same as one walk's.
+    template <typename ReadComponent> Walked WalkInPieces(std::string_view text, ReadComponent read)
+    {
+        constexpr std::string_view End = "END:VCALENDAR\r\n";
+        const std::size_t threads
+            = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+        const std::optional<Cuts> cuts
+            = text.size() >= ParallelFrom && threads > 1 ? CutsOf(text, threads) : std::nullopt;
+        if (!cuts)
+            return WalkCalendars(Parts { { text } }, read);
+        const std::string_view head = text.substr(0, cuts->head);
+        const Walked alone = WalkCalendars(Parts { { head, End } }, read);
+        if (alone.calendars != 1 || alone.cutShort || !alone.outcomes.empty())
+            return WalkCalendars(Parts { { text } }, read);
+        (void)icaltimezone_get_utc_timezone(); // made once, before the threads ask for it
+        std::vector<Walked> walks(cuts->at.size() + 1);
+        std::vector<std::thread> pool;
+        for (std::size_t i = 0; i < walks.size(); ++i) {
+            const std::size_t from = i == 0 ? 0 : cuts->at[i - 1];
+            const std::size_t to = i < cuts->at.size() ? cuts->at[i] : text.size();
+            const Parts parts { { i == 0 ? std::string_view() : head, text.substr(from, to - from),
+                i < cuts->at.size() ? End : std::string_view() } };
+            pool.emplace_back([&walks, &read, parts, i] { walks[i] = WalkCalendars(parts, read); });
+        }
+        for (std::thread& thread : pool)
+            thread.join();
+        for (std::size_t i = 0; i + 1 < walks.size(); ++i)
+            if (walks[i].calendars != 1 || walks[i].cutShort)
+                return WalkCalendars(Parts { { text } }, read);
+        Walked walked;
+        walked.calendars = walks.back().calendars;
+        walked.cutShort = walks.back().cutShort;
+        std::size_t count = 0;
+        for (const Walked& w : walks)
+            count += w.outcomes.size();
+        walked.outcomes.reserve(count);
+        for (Walked& w : walks)
+            std::move(w.outcomes.begin(), w.outcomes.end(), std::back_inserter(walked.outcomes));
         return walked;
     }
 } // namespace
@@ -765,7 +880,7 @@ ImportPlan ReadIcs(std::string_view text, const cTask* list)
     std::unordered_set<std::int32_t> ids;
     for (const cTask* t = FirstTask(list); t; t = t->next)
         ids.insert(t->record.id);
-    Walked walked = WalkCalendars(text, [&](icalcomponent* c) { return Read(c, ids); });
+    Walked walked = WalkInPieces(text, [&](icalcomponent* c) { return Read(c, ids); });
     if (walked.calendars == 0 || walked.cutShort) {
         plan.ok = false;
         plan.error = walked.cutShort

@@ -1,7 +1,7 @@
-// iCalendar export and import of 10k and 100k tasks, each with a memo and some ticks: the
-// terminal's export-ics and import-ics as whole processes (wall time, and the child's peak
-// memory as peak_mb), and the parts in this process: the export with its memo texts, the
-// reading and mapping of the file, and writing the imported tasks and their memos.
+// iCalendar export and import of 10k and 100k tasks with some ticks, with a memo each (memos:1)
+// and without (memos:0): the terminal's export-ics and import-ics as whole processes (wall
+// time, and the child's peak memory as peak_mb), and the parts in this process: the export
+// with its memo texts, and the reading and mapping of the file.
 #include "bench/core/TaskMix.h"
 #include "core/ical/IcalExport.h"
 #include "core/ical/IcalImport.h"
@@ -31,12 +31,12 @@ constexpr const char* Memo
 }
 )";
 
-// A program folder with `count` tasks of the mix, a memo for each and a tick on each task's
-// first day in its month; kept for the run.
-const TempFolder& FolderWith(int count)
+// A program folder with `count` tasks of the mix, a memo for each when `memos`, and a tick on
+// each task's first day in its month; kept for the run.
+const TempFolder& FolderWith(int count, bool memos)
 {
-    static std::map<int, std::unique_ptr<TempFolder>> folders;
-    auto& folder = folders[count];
+    static std::map<std::pair<int, bool>, std::unique_ptr<TempFolder>> folders;
+    auto& folder = folders[{ count, memos }];
     if (folder)
         return *folder;
     folder = std::make_unique<TempFolder>();
@@ -45,7 +45,8 @@ const TempFolder& FolderWith(int count)
     WriteTaskFile(*folder / "Data" / "Default-tasks.tsk", tasks);
     std::map<std::string, std::vector<CheckMarkRecord>> ticks;
     for (const TaskRecord& t : tasks) {
-        std::ofstream(*folder / "Data" / ("Default-" + std::to_string(t.id))) << Memo;
+        if (memos)
+            std::ofstream(*folder / "Data" / ("Default-" + std::to_string(t.id))) << Memo;
         const DateTime month = MakeDateTime(t.startDay, 1.0);
         if (ticks.size() < 24 || ticks.contains(CheckFileName(month)))
             ticks[CheckFileName(month)].push_back(
@@ -59,9 +60,9 @@ const TempFolder& FolderWith(int count)
     return *folder;
 }
 
-std::string ExportFile(int count)
+std::string ExportFile(int count, bool memos)
 {
-    return (FolderWith(count) / "export.ics").string();
+    return (FolderWith(count, memos) / "export.ics").string();
 }
 
 // Runs tallowin-cli; the child's peak memory in MB.
@@ -90,39 +91,41 @@ double RunCli(benchmark::State& state, std::vector<std::string> arguments)
 void ExportCli(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const std::string folder = FolderWith(count).Path().string();
+    const bool memos = state.range(1) != 0;
+    const std::string folder = FolderWith(count, memos).Path().string();
     double peak = 0;
     for (auto _ : state)
-        peak = RunCli(state, { "--folder", folder, "export-ics", "--output", ExportFile(count) });
+        peak = RunCli(
+            state, { "--folder", folder, "export-ics", "--output", ExportFile(count, memos) });
     state.counters["peak_mb"] = peak;
-    state.SetComplexityN(count);
 }
 
 void ImportCli(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const std::string folder = FolderWith(count).Path().string();
-    RunCli(state, { "--folder", folder, "export-ics", "--output", ExportFile(count) });
+    const bool memos = state.range(1) != 0;
+    const std::string folder = FolderWith(count, memos).Path().string();
+    RunCli(state, { "--folder", folder, "export-ics", "--output", ExportFile(count, memos) });
     double peak = 0;
     int round = 0;
     for (auto _ : state) {
         // Into an empty calendar of its own each time.
         const std::string calendar = "Copy" + std::to_string(++round);
-        peak = RunCli(
-            state, { "--folder", folder, "--calendar", calendar, "import-ics", ExportFile(count) });
+        peak = RunCli(state,
+            { "--folder", folder, "--calendar", calendar, "import-ics", ExportFile(count, memos) });
         state.PauseTiming();
-        for (const auto& entry : std::filesystem::directory_iterator(FolderWith(count) / "Data"))
+        for (const auto& entry :
+            std::filesystem::directory_iterator(FolderWith(count, memos) / "Data"))
             if (entry.path().filename().string().starts_with(calendar + "-"))
                 std::filesystem::remove(entry.path());
         state.ResumeTiming();
     }
     state.counters["peak_mb"] = peak;
-    state.SetComplexityN(count);
 }
 
-void OpenDefault(int count)
+void OpenDefault(int count, bool memos)
 {
-    ProgramFolder = FolderWith(count).Path();
+    ProgramFolder = FolderWith(count, memos).Path();
     CurrentCalendar = "Default";
     LoadTasks(DataPath(TaskFileName));
 }
@@ -131,19 +134,18 @@ void OpenDefault(int count)
 void Export(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    OpenDefault(count);
+    OpenDefault(count, state.range(1) != 0);
     for (auto _ : state) {
         const ical::ExportResult result
             = ical::ExportCalendar(TaskList, &MemoPlainTexts, "20261219T120000Z");
         benchmark::DoNotOptimize(result.ics.data());
     }
     ResetTaskListForTesting();
-    state.SetComplexityN(count);
 }
 
-std::string ExportedText(int count)
+std::string ExportedText(int count, bool memos)
 {
-    OpenDefault(count);
+    OpenDefault(count, memos);
     std::string ics = ical::ExportCalendar(TaskList, &MemoPlainTexts, "20261219T120000Z").ics;
     ResetTaskListForTesting();
     return ics;
@@ -153,19 +155,21 @@ std::string ExportedText(int count)
 void ReadAndMap(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const std::string ics = ExportedText(count);
+    const std::string ics = ExportedText(count, state.range(1) != 0);
     CurrentCalendar = "Other";
     for (auto _ : state) {
         const ical::ImportPlan plan = ical::ReadIcs(ics, nullptr);
         benchmark::DoNotOptimize(plan.tasks.data());
     }
-    state.SetComplexityN(count);
 }
 
 } // namespace
 
 #define TALLOWIN_SIZES                                                                             \
-    ->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity()
+    ->ArgsProduct({ { 10'000, 100'000 }, { 0, 1 } })                                               \
+        ->ArgNames({ "tasks", "memos" })                                                           \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseRealTime()
 
 BENCHMARK(ExportCli) TALLOWIN_SIZES->Iterations(3);
 BENCHMARK(ImportCli) TALLOWIN_SIZES->Iterations(3);

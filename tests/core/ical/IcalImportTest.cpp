@@ -456,3 +456,40 @@ TEST(IcalImport, ShouldReadEachCalendarWithItsZonesWhereverTheFileGivesThem)
 }
 
 } // namespace
+
+namespace {
+
+// A large file is read in pieces on several threads; the plan is the one a single reading
+// gives: every task in the file's order, and a piece cut inside a component read whole.
+TEST(IcalImport, ShouldReadALargeFileInPiecesAsOne)
+{
+    const IcalFolder open;
+    std::string events;
+    for (int i = 0; i < 9000; ++i)
+        events += "BEGIN:VEVENT\r\nUID:" + std::to_string(i) + "\r\nSUMMARY:Task "
+            + std::to_string(i) + "\r\nDTSTART;VALUE=DATE:20261201\r\nDESCRIPTION:"
+            + std::string(100, 'x') + "\r\nEND:VEVENT\r\n";
+    const std::string head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    const std::string end = "END:VCALENDAR\r\n";
+    ASSERT_GT(events.size(), std::size_t { 1 } << 20);
+
+    const ical::ImportPlan plan = ical::ReadIcs(head + events + end, nullptr);
+    ASSERT_TRUE(plan) << plan.error;
+    ASSERT_EQ(plan.tasks.size(), 9000U);
+    for (std::size_t i = 0; i < plan.tasks.size(); ++i)
+        ASSERT_EQ(plan.tasks[i].record.Name(), "Task " + std::to_string(i)) << i;
+
+    // The second half within one component of another kind: that one refused, not its events.
+    const std::size_t half = events.find("BEGIN:VEVENT\r\nUID:4500\r\n");
+    const ical::ImportPlan grouped = ical::ReadIcs(head + events.substr(0, half)
+            + "BEGIN:X-GROUP\r\n" + events.substr(half) + "END:X-GROUP\r\n" + end,
+        nullptr);
+    ASSERT_TRUE(grouped) << grouped.error;
+    EXPECT_EQ(grouped.tasks.size(), 4500U);
+    EXPECT_EQ(grouped.refused.size(), 1U);
+
+    // Cut short in its last piece: refused as a whole.
+    EXPECT_FALSE(ical::ReadIcs(head + events, nullptr));
+}
+
+} // namespace
