@@ -3,6 +3,7 @@
 // with poppler's tools word by word and each word placed in the day whose cell holds it.
 #include "core/store/Calenderclasses.h"
 #include "platform/Printing.h"
+#include "platform/ThemeColours.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/print/MonthPage.h"
 #include "ui/support/BoxRecorder.h"
@@ -217,6 +218,38 @@ namespace {
         ASSERT_FALSE(light.isNull());
         EXPECT_GT(DarkPixels(light), 1000);
         EXPECT_TRUE(inDark == light);
+    }
+
+    // Weekend numbers print in the window's red as it reads on white paper (4.5:1), the others
+    // in black.
+    TEST_F(BusyMonthTest, ShouldPrintWeekendNumbersInARedThatReadsOnPaper)
+    {
+        const QByteArray pdf = PagesToPdf(MonthPrintJob(
+            MonthToPrint(TaskList, DisplayedMonth, 0, {}), QStringLiteral("Tallowin")));
+        constexpr int Dpi = 150;
+        const QImage image = RenderedFirstPage(pdf, Dpi);
+        ASSERT_FALSE(image.isNull());
+        // The darkest pixel of a day number's word: the colour of its ink.
+        const auto ink = [&](const QString& number) {
+            QColor darkest(Qt::white);
+            for (const PdfWord& word : ReadPdf(pdf).words) {
+                if (word.text != number)
+                    continue;
+                const QRect box(
+                    QRectF(word.box.topLeft() * Dpi / 72, word.box.size() * Dpi / 72).toRect());
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    for (int x = box.left(); x <= box.right(); ++x)
+                        if (qGray(image.pixel(x, y)) < qGray(darkest.rgb()))
+                            darkest = image.pixelColor(x, y);
+            }
+            return darkest;
+        };
+        for (const QString& weekend : { QStringLiteral("5"), QStringLiteral("6") }) {
+            const QColor red = ink(weekend);
+            EXPECT_GT(red.red(), red.green() + 100) << weekend.toStdString();
+            EXPECT_GE(Contrast(red, Qt::white), 4.5) << weekend.toStdString();
+        }
+        EXPECT_LT(qGray(ink(QStringLiteral("7")).rgb()), 40);
     }
 
     // File > Print Preview... shows the page as it will print; its Print button prints as File >

@@ -3,6 +3,7 @@
 #include "core/month/MonthLayout.h"
 #include "core/store/Calenderclasses.h"
 #include "core/text/Ansi.h"
+#include "platform/ThemeColours.h"
 
 #include <QLocale>
 #include <QMarginsF>
@@ -22,6 +23,8 @@ namespace {
     // As the window's weekday header.
     const QColor HeaderColour(191, 205, 219);
     const QColor OutsideMonthColour(242, 242, 242);
+    // The window's red of weekend numbers as it reads on white paper.
+    const QColor WeekendRed = Readable(QColor(255, 0, 0), { QColor(Qt::white) });
     const std::array<QString, 7> WeekdayNames { QStringLiteral("Sunday"), QStringLiteral("Monday"),
         QStringLiteral("Tuesday"), QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
         QStringLiteral("Friday"), QStringLiteral("Saturday") };
@@ -132,7 +135,7 @@ namespace {
         const QFont numberFont = PageFont(10, true);
         const QFontMetricsF numberMetrics(numberFont, &units.Device());
         painter.setFont(numberFont);
-        painter.setPen(weekend ? QColor(Qt::red) : QColor(Qt::black));
+        painter.setPen(weekend ? WeekendRed : QColor(Qt::black));
         painter.drawText(
             QPointF(cell.left() + padding, cell.top() + padding + numberMetrics.ascent()),
             QString::number(day));
