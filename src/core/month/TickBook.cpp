@@ -73,6 +73,14 @@ std::vector<std::string> TickBook::Flush()
     return failures;
 }
 
+std::optional<std::string> TickBook::Unwritten(DateTime date)
+{
+    const Month& month = Of(date);
+    if (!month.kept || month.locked)
+        return std::nullopt;
+    return month.error;
+}
+
 void TickBook::Forget(const std::string& calendar)
 {
     std::erase_if(months_, [&](const auto& entry) { return entry.first.first == calendar; });
@@ -81,8 +89,10 @@ void TickBook::Forget(const std::string& calendar)
 std::optional<std::string> TickBook::WriteKept(Month& month)
 {
     const FileResult written = WriteCheckMarks(month.path, *month.kept);
-    if (!written)
+    if (!written) {
+        month.error = written.error;
         return written.error;
+    }
     month.inFile = std::move(*month.kept);
     month.kept.reset();
     month.told = false;

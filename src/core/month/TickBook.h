@@ -33,6 +33,10 @@ public:
     // Writes the ticks still kept for any month; returns every failure, told before or not.
     std::vector<std::string> Flush();
 
+    // Why the ticks stored last for the month holding `date` of CurrentCalendar are not in its
+    // file, told before or not; none when they are, or when the month is never written.
+    [[nodiscard]] std::optional<std::string> Unwritten(DateTime date);
+
     // While `readOnly` (the calendar's tasks could not be read), the months stored are never
     // written this session; their ticks stay in memory.
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
@@ -47,6 +51,7 @@ private:
         std::optional<std::vector<CheckMarkRecord>> kept; // not written yet
         bool locked = false; // never written this session
         bool told = false; // its write failure was returned already
+        std::string error; // why the last write failed
     };
 
     Month& Of(DateTime date);

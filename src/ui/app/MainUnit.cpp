@@ -18,6 +18,7 @@
 #include "ui/month/MonthGrid.h"
 #include "ui/month/MonthView.h"
 #include "ui/month/TaskDeletion.h"
+#include "ui/month/TickChange.h"
 #include "ui/tasks/TaskCommands.h"
 
 #include <QCloseEvent>
@@ -51,7 +52,12 @@ TMainForm::TMainForm(QWidget* parent)
                     SelectedCell = cell;
                 PopupMenu1->popup(at);
             },
-            [this](CellCommand command) { RunCellCommand(command); } });
+            [this](CellCommand command) { RunCellCommand(command); },
+            [this](int cell, int row) {
+                if (const std::optional<DayNumber> day
+                    = MonthLayout::Of(DisplayedMonth).DateOfCell(cell))
+                    RecordTick(history_, *DayCell[static_cast<std::size_t>(cell)].list, *day, row);
+            } });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The designed size from the start: a box shown while the window is first shown (ticks that
     // cannot be read) runs before the window reaches the screen, and the window system then
@@ -127,15 +133,7 @@ void TMainForm::createMenus()
     redo->setShortcuts(
         { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) });
     connect(redo, &QAction::triggered, this, [this] { history_.Redo(*this); });
-    history_.SetOnChange([this, undo, redo] {
-        undo->setEnabled(history_.CanUndo());
-        undo->setText(history_.CanUndo() ? QStringLiteral("&Undo ") + history_.UndoName()
-                                         : QStringLiteral("&Undo"));
-        redo->setEnabled(history_.CanRedo());
-        redo->setText(history_.CanRedo() ? QStringLiteral("&Redo ") + history_.RedoName()
-                                         : QStringLiteral("&Redo"));
-    });
-    history_.Clear();
+    history_.SetOnChange([this, undo, redo] { ShowSteps(history_, undo, redo); });
     AddMenuItem(edit, "N8", QStringLiteral("-"));
     QAction* find = AddMenuItem(edit, "Find1", QStringLiteral("&Find..."));
     find->setShortcut(QKeySequence::Find);
@@ -219,6 +217,7 @@ void TMainForm::LoadCalendar()
     LoadResult loaded;
     LoadTasks(DataPath(TaskFileName), &loaded);
     taskFileRefused_ = !loaded;
+    history_.SwitchTo(CurrentCalendar); // what was done on it, while the program runs
     month_->Ticks().SetReadOnly(taskFileRefused_);
     if (taskFileRefused_)
         ReportUnreadableTaskFile(loaded.error);
@@ -243,14 +242,14 @@ bool TMainForm::SaveCalendar()
 
 void TMainForm::SwitchCalendar()
 {
-    history_.Clear(); // what was done belongs to the calendar that was open
     LoadCalendar();
     ShowMonth(DisplayedMonth);
 }
 
-void TMainForm::ForgetTicks(const std::string& calendar)
+void TMainForm::ForgetCalendar(const std::string& calendar)
 {
     month_->Ticks().Forget(calendar);
+    history_.Forget(calendar);
 }
 
 void TMainForm::ShowMonth(DateTime value)
@@ -288,6 +287,11 @@ void TMainForm::ShowTaskOn(DayNumber day, std::int32_t taskId)
 void TMainForm::SaveTicks()
 {
     month_->SaveTicks();
+}
+
+bool TMainForm::WriteTicks()
+{
+    return month_->WriteTicks();
 }
 
 // A key of the grid runs the cell menu's command as the menu would, when it would enable it.

@@ -48,13 +48,14 @@ public:
     QWidget* Window() override { return this; }
     void ShowMonth(DateTime value) override;
     void SaveTicks() override;
+    bool WriteTicks() override;
     void RedrawKeepingTicks() override;
     void ShowTaskOn(DayNumber day, std::int32_t taskId) override;
     bool RefusedForUnreadableTaskFile(const QString& refused) override;
     bool WriteTaskFile() override;
     bool SaveCalendar() override;
     void SwitchCalendar() override;
-    void ForgetTicks(const std::string& calendar) override;
+    void ForgetCalendar(const std::string& calendar) override;
     NameList& CalendarNames() override { return calendarNames_; }
     UndoHistory& History() override { return history_; }
 

@@ -132,7 +132,7 @@ void DeleteCurrentCalendar(OpenCalendar& calendar)
         return;
     WarnOfFilesLeft(calendar.Window(), CurrentCalendar,
         TrashCalendarFiles(calendar.Window(), ProgramFolder / "Data", CurrentCalendar));
-    calendar.ForgetTicks(CurrentCalendar); // no tick kept in memory brings a file of it back
+    calendar.ForgetCalendar(CurrentCalendar); // nothing kept in memory brings a file back
     if (const std::optional<std::string> setting
         = DefaultSettingAfterDeleting(ReadDefaultCalendarSetting(), CurrentCalendar))
         SetDefaultCalendar(calendar.Window(), Shown(*setting));

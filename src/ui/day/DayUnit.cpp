@@ -10,8 +10,10 @@
 #include "ui/memo/MemoLoad.h"
 #include "ui/memo/MemoToolbar.h"
 #include "ui/month/CheckListBox.h"
+#include "ui/month/MemoSteps.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/month/OpenCalendar.h"
+#include "ui/month/TickChange.h"
 #include "ui/tasks/DialogParts.h"
 #include "ui/tasks/TaskCommands.h"
 
@@ -30,6 +32,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -57,6 +60,28 @@ namespace {
         item->setObjectName(QLatin1String(name));
         return item;
     }
+
+    // Runs `onChange` whenever the watched control is turned on or off.
+    class EnabledWatch final : public QObject {
+    public:
+        EnabledWatch(std::function<void()> onChange, QObject* watched)
+            : QObject(watched)
+            , onChange_(std::move(onChange))
+        {
+            watched->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::EnabledChange)
+                onChange_();
+            return false;
+        }
+
+    private:
+        std::function<void()> onChange_;
+    };
 
     // A right-button press on the day list opens its pop-up menu without selecting the item
     // under the mouse, which would drop the memo's edits.
@@ -96,6 +121,9 @@ TDayForm::TDayForm(OpenCalendar& calendar)
     createMemo();
     createButtons();
     createLoadingBar();
+    // Undo and Redo reach what is done here, and wait while the memo has edits not saved.
+    new EnabledWatch([this] { ShowUndoSteps(); }, SaveBT);
+    steps_ = std::make_unique<UndoHistory::Scope>(calendar_.History(), [this] { ShowUndoSteps(); });
     // FormCreate: the formatting bar's lists.
     toolbar_->FillLists();
     // The window takes its size now, so that its native window is made at that size: the
@@ -123,6 +151,15 @@ void TDayForm::createMenus()
     AddItem(file, "N1", QStringLiteral("-"));
     connect(AddItem(file, "CloseDay1", QStringLiteral("&Close Day")), &QAction::triggered, this,
         &TDayForm::CloseDay1Click);
+    QMenu* edit = MainMenu1->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("Edit"));
+    Undo1 = AddItem(edit, "Undo1", QStringLiteral("&Undo"));
+    Undo1->setShortcut(QKeySequence::Undo);
+    connect(Undo1, &QAction::triggered, this, &TDayForm::Undo1Click);
+    Redo1 = AddItem(edit, "Redo1", QStringLiteral("&Redo"));
+    Redo1->setShortcuts(
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) });
+    connect(Redo1, &QAction::triggered, this, &TDayForm::Redo1Click);
 }
 
 void TDayForm::createLists()
@@ -138,6 +175,8 @@ void TDayForm::createLists()
     DayListBox->setGeometry(8, ListTop, 257, ListHeight);
     DayListBox->setFrameShape(QFrame::StyledPanel);
     DayListBox->viewport()->installEventFilter(new RightPressFilter(DayListBox));
+    DayListBox->SetOnClickCheck(
+        [this](int row) { RecordTick(calendar_.History(), *DayListBox, day_, row); });
     connect(DayListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (DayListBox->SelectedRow() != -1)
             DayListBoxClick();
@@ -379,11 +418,14 @@ TDayForm::MemoSave TDayForm::SaveMemo()
                QStringLiteral("Warning"), MessageIcon::Information, MessageButtons::OkCancel)
             != MessageResult::Ok)
         return MemoSave::Cancelled;
+    std::optional<MemoBytes> before = ReadMemoBytes(*id); // for Undo; none when too large
     if (const RtfSaveResult saved = SaveRtfFile(MemoPath(*id), *Memo1->document()); !saved) {
         ShowMessageBox(this, saved.message + QStringLiteral("\n") + saved.detail,
             QStringLiteral("Tallowin"), MessageIcon::Stop);
         return MemoSave::Failed;
     }
+    if (before)
+        RecordMemoSave(calendar_.History(), *id, std::move(*before));
     EditBT->setEnabled(true);
     return MemoSave::Written;
 }
@@ -498,6 +540,43 @@ void TDayForm::Print1Click()
 void TDayForm::Print2Click()
 {
     Print1Click();
+}
+
+void TDayForm::Undo1Click()
+{
+    UndoOrRedo(&UndoHistory::Undo);
+}
+
+void TDayForm::Redo1Click()
+{
+    UndoOrRedo(&UndoHistory::Redo);
+}
+
+void TDayForm::UndoOrRedo(void (UndoHistory::*step)(OpenCalendar&))
+{
+    if (SaveBT->isEnabled())
+        return; // the memo's edits first: saved, or dropped with another task
+    const std::optional<std::int32_t> shown = MemoTaskId();
+    StopMemoLoad();
+    CopyIntoCell(); // the window's ticks, kept by the redraw a step makes
+    (calendar_.History().*step)(calendar_);
+    CopyFromCell();
+    PriorityCB->clear();
+    for (int row = 0; shown && row < DayListBox->Count(); ++row)
+        if (DayListBox->TaskId(row) == *shown) {
+            DayListBox->SelectRow(row); // reads the memo again: the step may have been its own
+            return;
+        }
+    // The task of the memo is not on this day any more.
+    loadedTaskId_.reset();
+    Memo1->setReadOnly(true);
+    Memo1->clear();
+    EditBT->setEnabled(false);
+}
+
+void TDayForm::ShowUndoSteps()
+{
+    ShowSteps(calendar_.History(), Undo1, Redo1, !SaveBT->isEnabled());
 }
 
 void TDayForm::PopupMenu2Popup()

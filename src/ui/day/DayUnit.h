@@ -1,15 +1,18 @@
 // The day window: one day of the month at full size. It works on a copy of the selected cell's
 // list (copied in when shown, back when closed): each task's memo to read, edit, format, save
-// and print, ticks, the order of the day's tasks, and new tasks for the day.
+// and print, ticks, the order of the day's tasks, and new tasks for the day. Its Edit menu takes
+// back and does again what was done in it while it is open.
 #pragma once
 
 #include "core/store/Dates.h"
+#include "ui/month/UndoHistory.h"
 
 #include <QDialog>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -56,6 +59,10 @@ public:
     void PopupMenu2Popup();
     // Moves the selected task of the day list to the position chosen in the priority box.
     void PriorityCBChange(int chosen);
+    // Edit > Undo and Redo: the step taken back or done again on the month's cell, then the
+    // day's list copied afresh, with the memo shown read again.
+    void Undo1Click();
+    void Redo1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -93,6 +100,9 @@ private:
     void CopyIntoCell() const;
     void CopyFromCell();
     void FillPriorityBox();
+    void UndoOrRedo(void (UndoHistory::*step)(OpenCalendar&));
+    // Undo and Redo name their steps, and are off while the memo has edits not saved.
+    void ShowUndoSteps();
 
     OpenCalendar& calendar_;
     QLabel* Label1 = nullptr;
@@ -105,10 +115,13 @@ private:
     QPushButton* CloseBT = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
     QFrame* MemoLoading = nullptr; // "Loading memo…" with Cancel, over the memo
     MemoLoad* memoLoad_ = nullptr; // the background read in progress, a child of the window
     std::optional<std::int32_t> loadedTaskId_;
     DayNumber day_ = 0; // the day shown
+    std::unique_ptr<UndoHistory::Scope> steps_; // what was done while the window is open
 };
 
 } // namespace tallowin

@@ -1,13 +1,76 @@
 // The day window's priority box: the selected task moved to another place in the day's list and
-// in TaskList, so that every cell and the task file show the new order.
+// in TaskList, so that every cell and the task file show the new order. A move is a step of the
+// undo history that, as the move itself, writes no file.
 #include "core/store/Calenderclasses.h"
+#include "core/text/Ansi.h"
+#include "platform/MessageBox.h"
 #include "ui/day/DayUnit.h"
 #include "ui/month/CheckListBox.h"
+#include "ui/month/OpenCalendar.h"
+#include "ui/month/UndoHistory.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace tallowin {
+
+namespace {
+    // A task moved beside another in TaskList; undone, it goes back between the neighbours
+    // it had.
+    class TaskMoved final : public UndoableAction {
+    public:
+        TaskMoved(const cTask& moved, std::int32_t targetId, bool after)
+            : id_(moved.record.id)
+            , name_(moved.record.Name())
+            , targetId_(targetId)
+            , after_(after)
+            , previous_(moved.prev ? std::optional(moved.prev->record.id) : std::nullopt)
+            , next_(moved.next ? std::optional(moved.next->record.id) : std::nullopt)
+        {
+        }
+
+        [[nodiscard]] QString Name() const override
+        {
+            return QStringLiteral("Move '%1'").arg(QString::fromStdString(Cp1252ToUtf8(name_)));
+        }
+
+        bool Undo(OpenCalendar& calendar) override
+        {
+            const bool moved = previous_ ? MoveTaskBeside(id_, *previous_, true)
+                                         : !next_ || MoveTaskBeside(id_, *next_, false);
+            return Moved(calendar, moved);
+        }
+
+        bool Redo(OpenCalendar& calendar) override
+        {
+            return Moved(calendar, MoveTaskBeside(id_, targetId_, after_));
+        }
+
+    private:
+        bool Moved(OpenCalendar& calendar, bool moved) const
+        {
+            if (!moved)
+                ShowMessageBox(calendar.Window(),
+                    QStringLiteral("The task '%1' cannot be moved: it, or the task it was moved "
+                                   "beside, is not in the calendar any more.")
+                        .arg(QString::fromStdString(Cp1252ToUtf8(name_))),
+                    QStringLiteral("Tallowin"), MessageIcon::Warning);
+            else
+                calendar.RedrawKeepingTicks();
+            return moved;
+        }
+
+        std::int32_t id_;
+        std::string name_; // Windows-1252, as the record holds it
+        std::int32_t targetId_;
+        bool after_;
+        std::optional<std::int32_t> previous_; // the neighbours in TaskList before the move
+        std::optional<std::int32_t> next_;
+    };
+} // namespace
 
 void TDayForm::FillPriorityBox()
 {
@@ -26,6 +89,9 @@ void TDayForm::PriorityCBChange(int chosen)
     std::vector<CheckListItem> items = DayListBox->Items();
     const std::int32_t targetId = items[static_cast<std::size_t>(chosen)].taskId;
     const CheckListItem moved = items[static_cast<std::size_t>(selected)];
+    const cTask* task = FindTask(moved.taskId);
+    std::unique_ptr<TaskMoved> step
+        = task ? std::make_unique<TaskMoved>(*task, targetId, chosen > selected) : nullptr;
     // Beside the task that held the place: after it moving down, before it moving up. When
     // TaskList cannot move so (both items are the same task: a file holding one id twice), the
     // day's list stays as TaskList orders it and the box shows the selected item's place again.
@@ -36,6 +102,7 @@ void TDayForm::PriorityCBChange(int chosen)
     items.erase(items.begin() + selected);
     items.insert(items.begin() + chosen, moved);
     DayListBox->Assign(items); // leaves no item selected
+    calendar_.History().Push(std::move(step));
 }
 
 } // namespace tallowin

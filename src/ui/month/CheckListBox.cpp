@@ -129,7 +129,7 @@ bool CheckListModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     SetChecked(index.row(), value.toInt() == Qt::Checked);
     if (onClickCheck_)
-        onClickCheck_();
+        onClickCheck_(index.row());
     return true;
 }
 
@@ -249,7 +249,7 @@ void CheckListBox::Assign(const std::vector<CheckListItem>& items)
         doItemsLayout();
 }
 
-void CheckListBox::SetOnClickCheck(std::function<void()> onClickCheck)
+void CheckListBox::SetOnClickCheck(std::function<void(int row)> onClickCheck)
 {
     model_->SetOnClickCheck(std::move(onClickCheck));
 }

@@ -58,8 +58,9 @@ public:
     // The ticked rows in order, found without a look at the rows after the last tick.
     [[nodiscard]] std::vector<int> TickedRows() const;
     [[nodiscard]] std::vector<CheckListItem> Items() const;
-    // Runs after the view changed a tick for the user (click, Space); not for SetChecked.
-    void SetOnClickCheck(std::function<void()> onClickCheck)
+    // Runs after the view changed a tick for the user (click, Space), with the item's row; not
+    // for SetChecked.
+    void SetOnClickCheck(std::function<void(int row)> onClickCheck)
     {
         onClickCheck_ = std::move(onClickCheck);
     }
@@ -68,7 +69,7 @@ private:
     std::vector<const cTask*> tasks_;
     std::vector<bool> checked_;
     int ticked_ = 0; // how many of checked_ are set
-    std::function<void()> onClickCheck_;
+    std::function<void(int row)> onClickCheck_;
 };
 
 // What an item shows of its text in `width` pixels: the task's name alone, without the spaces,
@@ -85,8 +86,8 @@ public:
     ~CheckListBox() override;
     CheckListBox(const CheckListBox&) = delete;
     CheckListBox& operator=(const CheckListBox&) = delete;
-    // `onClickCheck` runs when the user has ticked or unticked an item.
-    void SetOnClickCheck(std::function<void()> onClickCheck);
+    // `onClickCheck` runs when the user has ticked or unticked the item at `row`.
+    void SetOnClickCheck(std::function<void(int row)> onClickCheck);
 
     // Replaces every item; afterwards none is selected.
     void Assign(std::vector<const cTask*> tasks);

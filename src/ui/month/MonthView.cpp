@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace tallowin {
 
@@ -198,7 +199,11 @@ void MonthView::createDayCells()
 
         // Leaving a list leaves it without a selected item; a burst of ticks shares one write.
         auto* list = new CheckListBox([i] { ClearCellSelection(i); }, panel);
-        list->SetOnClickCheck([this] { tickSaveTimer_->start(); });
+        list->SetOnClickCheck([this, i](int row) {
+            tickSaveTimer_->start();
+            if (requests_.ticked)
+                requests_.ticked(i, row);
+        });
         list->setObjectName(Name("CheckListBox", i + 1));
         list->setGeometry(1, 16, 104, 81);
 
@@ -422,7 +427,24 @@ void MonthView::SaveTicks()
     tickSaveTimer_->stop();
     if (!drawn_ || closed_)
         return;
-    const std::vector<std::string> failures = ticks_.Store(GridLists(), DisplayedMonth);
+    ReportUnsavedTicks(ticks_.Store(GridLists(), DisplayedMonth));
+}
+
+bool MonthView::WriteTicks()
+{
+    tickSaveTimer_->stop();
+    if (!drawn_ || closed_)
+        return true;
+    std::vector<std::string> failures = ticks_.Store(GridLists(), DisplayedMonth);
+    const std::optional<std::string> unwritten = ticks_.Unwritten(DisplayedMonth);
+    if (unwritten && std::find(failures.begin(), failures.end(), *unwritten) == failures.end())
+        failures.insert(failures.begin(), *unwritten);
+    ReportUnsavedTicks(failures);
+    return !unwritten;
+}
+
+void MonthView::ReportUnsavedTicks(const std::vector<std::string>& failures)
+{
     if (failures.empty())
         return;
     QStringList reasons;

@@ -49,6 +49,8 @@ public:
         std::function<void(int cell, QPoint at, bool fromKeyboard)> cellMenu;
         // The keys of the cell menu's commands (see CellKey), for the selected cell.
         std::function<void(CellCommand)> command;
+        // The user ticked or unticked the item at `row` of the list of `cell`.
+        std::function<void(int cell, int row)> ticked;
     };
 
     // Builds the grid's controls as children of `client`.
@@ -63,6 +65,9 @@ public:
     // Writes the shown month's ticks if they changed, and those kept from failed writes;
     // a failure is told once.
     void SaveTicks();
+    // Writes the shown month's ticks now; false when its file could not be written, which is
+    // told every time (the ticks stay in memory, as with SaveTicks).
+    bool WriteTicks();
     // The closing path's writes of ticks: the shown month's, then every month kept. Returns
     // every failure.
     std::vector<std::string> SaveTicksForClosing();
@@ -105,6 +110,7 @@ private:
     void GoToMonth(std::optional<DateTime> target);
     void ReportUnreadableTicks(const std::string& reason);
     PrintJob PrintJobOfShownMonth(const QString& title);
+    void ReportUnsavedTicks(const std::vector<std::string>& failures);
 
     QWidget* client_;
     Requests requests_;

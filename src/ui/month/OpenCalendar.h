@@ -26,6 +26,9 @@ public:
     // Writes the shown month's ticks if they changed; a failure is told once and the ticks
     // stay in memory.
     virtual void SaveTicks() = 0;
+    // Writes the shown month's ticks now; false, after telling the user every time, when the
+    // file could not be written (the ticks stay in memory, as with SaveTicks).
+    virtual bool WriteTicks() = 0;
     // Saves the month's ticks and redraws it; ticks that could not be saved stay on screen.
     virtual void RedrawKeepingTicks() = 0;
     // Saves the month's ticks, shows the month holding `day` and selects the task `taskId` in
@@ -44,11 +47,12 @@ public:
     virtual bool SaveCalendar() = 0;
     // Loads and shows CurrentCalendar, just chosen, in the displayed month.
     virtual void SwitchCalendar() = 0;
-    // Drops the ticks kept in memory for a calendar whose files are gone.
-    virtual void ForgetTicks(const std::string& calendar) = 0;
+    // Drops what is kept in memory for a calendar whose files are gone: its ticks and what was
+    // done on it, which could otherwise bring its files back.
+    virtual void ForgetCalendar(const std::string& calendar) = 0;
     // The calendar names while a calendar command works with them, loaded afresh by each.
     virtual NameList& CalendarNames() = 0;
-    // What was done on the open calendar, for Undo and Redo.
+    // What was done on each calendar, for Undo and Redo of the open one's.
     virtual UndoHistory& History() = 0;
 
 protected:

@@ -5,8 +5,10 @@
 #include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
 #include "platform/MessageBox.h"
+#include "ui/month/MemoSteps.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/month/OpenCalendar.h"
+#include "ui/month/TickChange.h"
 #include "ui/month/UndoHistory.h"
 
 #include <memory>
@@ -17,74 +19,115 @@
 namespace tallowin {
 
 namespace {
-    // A deleted task, to be put back in its place in the order with its id and its memo's
-    // bytes, and deleted again.
-    class TaskDeleted final : public UndoableAction {
+    QString Shown(std::string_view name)
+    {
+        return QString::fromStdString(Cp1252ToUtf8(name));
+    }
+
+    // A memo left behind would become the memo of a later task given the same number.
+    void RemoveMemo(QWidget* owner, const std::filesystem::path& memo, const QString& caption)
+    {
+        if (const FileResult removed = RemoveFileIfPresent(memo); !removed)
+            ShowMessageBox(owner,
+                QStringLiteral("The task is deleted, but its memo could not be:\n%1\n\n"
+                               "Delete that file by hand; a later task given the same number "
+                               "would show it as its own memo.")
+                    .arg(QString::fromStdString(removed.error)),
+                caption, MessageIcon::Warning);
+    }
+
+    // A task deleted or created, to be put back in its place in the order with its id and its
+    // memo's bytes, and taken out again with its memo, each writing the files as a deletion
+    // and a New task do.
+    class TaskPresence final : public UndoableAction {
     public:
-        TaskDeleted(const cTask& task, std::optional<std::vector<unsigned char>> memo)
-            : record_(task.record)
+        enum class Step { Deleted, Created };
+
+        TaskPresence(Step step, const cTask& task, MemoBytes memo, std::vector<DayNumber> ticked)
+            : step_(step)
+            , record_(task.record)
             , before_(task.prev ? std::optional(task.prev->record.id) : std::nullopt)
             , after_(task.next ? std::optional(task.next->record.id) : std::nullopt)
             , memo_(std::move(memo))
+            , ticked_(std::move(ticked))
         {
         }
 
         [[nodiscard]] QString Name() const override
         {
-            return QStringLiteral("Delete '%1'")
-                .arg(QString::fromStdString(Cp1252ToUtf8(record_.Name())));
+            return (step_ == Step::Deleted ? QStringLiteral("Delete '%1'")
+                                           : QStringLiteral("New Task '%1'"))
+                .arg(Shown(record_.Name()));
         }
 
         bool Undo(OpenCalendar& calendar) override
+        {
+            return step_ == Step::Deleted ? BringBack(calendar, QStringLiteral("Undo"))
+                                          : TakeOut(calendar, QStringLiteral("Undo"));
+        }
+
+        bool Redo(OpenCalendar& calendar) override
+        {
+            return step_ == Step::Deleted ? TakeOut(calendar, QStringLiteral("Redo"))
+                                          : BringBack(calendar, QStringLiteral("Redo"));
+        }
+
+    private:
+        bool BringBack(OpenCalendar& calendar, const QString& caption) const
         {
             QWidget* owner = calendar.Window();
             if (FindTask(record_.id)) {
                 ShowMessageBox(owner,
                     QStringLiteral("The task cannot be brought back: another task has its "
                                    "number now."),
-                    QStringLiteral("Undo"), MessageIcon::Warning);
+                    caption, MessageIcon::Warning);
                 return false;
             }
-            const std::filesystem::path memo = MemoPath(record_.id);
-            if (memo_) {
-                if (const FileResult written = WriteFileWhole(memo, *memo_); !written) {
-                    ShowMessageBox(owner,
-                        QStringLiteral("The task cannot be brought back: its memo could not be "
-                                       "written.\n%1")
-                            .arg(QString::fromStdString(written.error)),
-                        QStringLiteral("Undo"), MessageIcon::Stop);
-                    return false;
-                }
+            if (const FileResult written = WriteMemoBytes(record_.id, memo_); !written) {
+                ShowMessageBox(owner,
+                    QStringLiteral("The task cannot be brought back: its memo could not be "
+                                   "written.\n%1")
+                        .arg(QString::fromStdString(written.error)),
+                    caption, MessageIcon::Stop);
+                return false;
             }
             PutBack();
-            if (!calendar.WriteTaskFile()) { // told; the calendar stays as it was
-                RemoveTask(FindTask(record_.id));
-                if (memo_)
-                    (void)RemoveFileIfPresent(memo);
+            if (calendar.WriteTaskFile()) { // a failure is told
                 calendar.RedrawKeepingTicks();
-                return false;
-            }
+                // Its ticks, which the month's file drops once the month's ticks change.
+                if (SetTicks(calendar, record_.id, ticked_, true))
+                    return true;
+                RemoveTask(FindTask(record_.id));
+                static_cast<void>(calendar.WriteTaskFile());
+            } else
+                RemoveTask(FindTask(record_.id));
+            // The calendar as it was.
+            (void)RemoveFileIfPresent(MemoPath(record_.id));
             calendar.RedrawKeepingTicks();
-            return true;
+            return false;
         }
 
-        bool Redo(OpenCalendar& calendar) override
+        bool TakeOut(OpenCalendar& calendar, const QString& caption) const
         {
             cTask* task = FindTask(record_.id);
-            if (!task)
+            if (!task) {
+                ShowMessageBox(calendar.Window(),
+                    QStringLiteral("The task '%1' is not in the calendar any more.")
+                        .arg(Shown(record_.Name())),
+                    caption, MessageIcon::Warning);
                 return false;
+            }
             RemoveTask(task);
             if (!calendar.WriteTaskFile()) {
                 PutBack();
                 calendar.RedrawKeepingTicks();
                 return false;
             }
-            (void)RemoveFileIfPresent(MemoPath(record_.id));
+            RemoveMemo(calendar.Window(), MemoPath(record_.id), caption);
             calendar.RedrawKeepingTicks();
             return true;
         }
 
-    private:
         // The task in the list again, beside the neighbours it had.
         void PutBack() const
         {
@@ -93,23 +136,23 @@ namespace {
                 (void)MoveTaskBeside(record_.id, *after_, false);
         }
 
+        Step step_;
         TaskRecord record_;
         std::optional<std::int32_t> before_; // the neighbours' ids in the order
         std::optional<std::int32_t> after_;
-        std::optional<std::vector<unsigned char>> memo_; // none: the task had no memo file
+        MemoBytes memo_;
+        std::vector<DayNumber> ticked_; // the shown month's days that had it ticked
     };
 
-    // The deletion of `task` as it can be taken back: with its memo's bytes as they are on
-    // disk (none without a memo file); none when the memo cannot be read whole, as the task
-    // could not come back as it was.
-    std::unique_ptr<TaskDeleted> Undoable(const cTask& task, const std::filesystem::path& memo)
+    // `task` as it can be put back: with its memo's bytes as they are on disk; none when the
+    // memo cannot be read whole, as the task could not come back as it was.
+    std::unique_ptr<TaskPresence> Undoable(
+        TaskPresence::Step step, const cTask& task, std::vector<DayNumber> ticked = {})
     {
-        ReadResult read = ReadFileWhole(memo, std::size_t { 64 } << 20);
-        if (read.state == InputFile::State::Missing)
-            return std::make_unique<TaskDeleted>(task, std::nullopt);
-        if (read.state != InputFile::State::Open || !read.error.empty() || read.more)
+        std::optional<MemoBytes> memo = ReadMemoBytes(task.record.id);
+        if (!memo)
             return nullptr;
-        return std::make_unique<TaskDeleted>(task, std::move(read.bytes));
+        return std::make_unique<TaskPresence>(step, task, std::move(*memo), std::move(ticked));
     }
 
     QString DeleteQuestion(const cTask& task)
@@ -138,24 +181,25 @@ void DeleteTask(OpenCalendar& calendar, std::int32_t id, QWidget* owner)
                 MessageIcon::Question, MessageButtons::YesNo)
             != MessageResult::Yes)
             return;
-        const std::filesystem::path memo = MemoPath(task->record.id);
-        std::unique_ptr<TaskDeleted> deleted = Undoable(*task, memo);
+        std::unique_ptr<TaskPresence> deleted
+            = Undoable(TaskPresence::Step::Deleted, *task, TickedDays(id));
         RemoveTask(task);
         // The memo goes only once the task is gone from the file: a task that stays there,
         // should the program be closed before a write succeeds, keeps its memo.
         if (calendar.WriteTaskFile()) {
             if (deleted)
                 calendar.History().Push(std::move(deleted));
-            if (const FileResult removed = RemoveFileIfPresent(memo); !removed)
-                ShowMessageBox(owner,
-                    QStringLiteral("The task is deleted, but its memo could not be:\n%1\n\n"
-                                   "Delete that file by hand; a later task given the same number "
-                                   "would show it as its own memo.")
-                        .arg(QString::fromStdString(removed.error)),
-                    QStringLiteral("Delete"), MessageIcon::Warning);
+            RemoveMemo(owner, MemoPath(id), QStringLiteral("Delete"));
         }
     }
     calendar.RedrawKeepingTicks();
+}
+
+void RecordCreatedTask(OpenCalendar& calendar, std::int32_t id)
+{
+    if (const cTask* task = FindTask(id))
+        if (std::unique_ptr<TaskPresence> created = Undoable(TaskPresence::Step::Created, *task))
+            calendar.History().Push(std::move(created));
 }
 
 } // namespace tallowin

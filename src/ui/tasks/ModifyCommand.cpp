@@ -3,8 +3,12 @@
 #include "platform/MessageBox.h"
 #include "ui/month/MonthGrid.h"
 #include "ui/month/OpenCalendar.h"
+#include "ui/month/TickChange.h"
 #include "ui/tasks/ModifyUnit.h"
+#include "ui/tasks/TaskChange.h"
 #include "ui/tasks/TaskCommands.h"
+
+#include <algorithm>
 
 namespace tallowin {
 
@@ -28,6 +32,7 @@ void ModifyTask(OpenCalendar& calendar, std::int32_t id, QWidget* owner)
                QStringLiteral("Modify"), MessageIcon::Question, MessageButtons::YesNo)
             != MessageResult::Yes)
         return;
+    TaskChange change { QStringLiteral("Modify"), task->record, TickedDays(id) };
     {
         TModifyForm dialog(owner);
         dialog.EditTask(task);
@@ -35,6 +40,11 @@ void ModifyTask(OpenCalendar& calendar, std::int32_t id, QWidget* owner)
     // Saved or not, as the dialog was closed: the file follows the list.
     calendar.WriteTaskFile();
     calendar.RedrawKeepingTicks();
+    // The ticks of the days the task left are no longer shown.
+    const std::vector<DayNumber> kept = TickedDays(id);
+    std::erase_if(change.dropped,
+        [&](DayNumber day) { return std::find(kept.begin(), kept.end(), day) != kept.end(); });
+    RecordTaskChange(calendar, std::move(change));
 }
 
 } // namespace tallowin

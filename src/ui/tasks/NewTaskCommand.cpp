@@ -1,6 +1,7 @@
 // The New Task command of the cells' pop-up menu and of the day window.
 #include "ui/month/MonthGrid.h"
 #include "ui/month/OpenCalendar.h"
+#include "ui/month/TaskDeletion.h"
 #include "ui/tasks/NewTaskUnit.h"
 #include "ui/tasks/TaskCommands.h"
 
@@ -15,7 +16,8 @@ void AddTaskOnSelectedDay(OpenCalendar& calendar)
     {
         TNewTaskForm dialog(calendar.Window());
         dialog.SetDates(*start, *start + 365);
-        dialog.exec();
+        if (dialog.exec() == QDialog::Accepted)
+            RecordCreatedTask(calendar, dialog.TaskId());
     }
     calendar.ShowMonth(DisplayedMonth);
 }

@@ -11,6 +11,7 @@
 #include "ui/find/FindWindow.h"
 #include "ui/find/MemoSearch.h"
 #include "ui/month/OpenCalendar.h"
+#include "ui/month/UndoHistory.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,17 +38,20 @@ public:
     QWidget* Window() override { return nullptr; }
     void ShowMonth(DateTime) override { }
     void SaveTicks() override { }
+    bool WriteTicks() override { return true; }
     void RedrawKeepingTicks() override { }
     void ShowTaskOn(DayNumber, std::int32_t) override { }
     bool RefusedForUnreadableTaskFile(const QString&) override { return true; }
     bool WriteTaskFile() override { return false; }
     bool SaveCalendar() override { return false; }
     void SwitchCalendar() override { }
-    void ForgetTicks(const std::string&) override { }
+    void ForgetCalendar(const std::string&) override { }
     NameList& CalendarNames() override { return names_; }
+    UndoHistory& History() override { return history_; }
 
 private:
     NameList names_;
+    UndoHistory history_;
 };
 
 // The mix's tasks in TaskList and, for every tenth, a memo file of about 1.5 KB of RTF as the
