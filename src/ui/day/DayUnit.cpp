@@ -151,7 +151,8 @@ void TDayForm::createMenus()
     AddItem(file, "N1", QStringLiteral("-"));
     connect(AddItem(file, "CloseDay1", QStringLiteral("&Close Day")), &QAction::triggered, this,
         &TDayForm::CloseDay1Click);
-    QMenu* edit = MainMenu1->addMenu(QStringLiteral("&Edit"));
+    // Alt+E stays the Edit button's.
+    QMenu* edit = MainMenu1->addMenu(QStringLiteral("E&dit"));
     edit->setObjectName(QStringLiteral("Edit"));
     Undo1 = AddItem(edit, "Undo1", QStringLiteral("&Undo"));
     Undo1->setShortcut(QKeySequence::Undo);
