@@ -126,14 +126,14 @@ void TMainForm::createMenus()
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
     // Undo and Redo name the action they take back or do again: "Undo Delete 'Dentist'".
-    QAction* undo = AddMenuItem(edit, "Undo1", QStringLiteral("&Undo"));
-    undo->setShortcut(QKeySequence::Undo);
-    connect(undo, &QAction::triggered, this, [this] { history_.Undo(*this); });
-    QAction* redo = AddMenuItem(edit, "Redo1", QStringLiteral("&Redo"));
-    redo->setShortcuts(
+    Undo1 = AddMenuItem(edit, "Undo1", QStringLiteral("&Undo"));
+    Undo1->setShortcut(QKeySequence::Undo);
+    connect(Undo1, &QAction::triggered, this, [this] { history_.Undo(*this); });
+    Redo1 = AddMenuItem(edit, "Redo1", QStringLiteral("&Redo"));
+    Redo1->setShortcuts(
         { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) });
-    connect(redo, &QAction::triggered, this, [this] { history_.Redo(*this); });
-    history_.SetOnChange([this, undo, redo] { ShowSteps(history_, undo, redo); });
+    connect(Redo1, &QAction::triggered, this, [this] { history_.Redo(*this); });
+    history_.SetOnChange([this] { ShowSteps(history_, Undo1, Redo1); });
     AddMenuItem(edit, "N8", QStringLiteral("-"));
     QAction* find = AddMenuItem(edit, "Find1", QStringLiteral("&Find..."));
     find->setShortcut(QKeySequence::Find);
@@ -262,8 +262,11 @@ void TMainForm::ShowMonth(DateTime value)
 
 void TMainForm::Find1Click()
 {
-    if (!find_)
+    if (!find_) {
         find_ = new FindWindow(*this, this);
+        // Ctrl+Z there takes back a deletion made there, as in the month.
+        find_->AddEditMenu({ Undo1, Redo1 });
+    }
     find_->Open();
 }
 

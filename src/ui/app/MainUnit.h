@@ -102,6 +102,9 @@ private:
     QAction* DeleteSelected1 = nullptr;
     // Also only for a recurring task.
     QAction* SkipThisDay1 = nullptr;
+    // Edit > Undo and Redo, in the Find window's menu too.
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
     FindWindow* find_ = nullptr; // a child window, made by Find1Click
     NameList calendarNames_;
     UndoHistory history_;

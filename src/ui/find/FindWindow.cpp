@@ -106,6 +106,14 @@ void FindWindow::createControls()
     layout->addWidget(ProgressLabel);
 }
 
+void FindWindow::AddEditMenu(const QList<QAction*>& actions)
+{
+    QMenu* edit
+        = findChild<QMenuBar*>(QStringLiteral("FindMenu"))->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("FindEdit1"));
+    edit->addActions(actions);
+}
+
 void FindWindow::createMenu()
 {
     auto* bar = new QMenuBar(this);

@@ -30,6 +30,8 @@ public:
 
     // Shows the window, raised, with the search box's text selected for typing over.
     void Open();
+    // An Edit menu of the main window's `actions` (Undo and Redo), their keys working here too.
+    void AddEditMenu(const QList<QAction*>& actions);
     // The task list changed (a task added, changed, moved or deleted, another calendar): the
     // folded names are built again and the query runs again, the selected task kept. Call before
     // any node taken out of the list is freed.

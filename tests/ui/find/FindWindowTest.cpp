@@ -269,6 +269,35 @@ namespace {
         EXPECT_TRUE(DaysListing("Caf").empty());
     }
 
+    // Ctrl+Z in the Find window takes back a deletion made there, its memo with it, and the list
+    // shows the task again; Ctrl+Shift+Z deletes it again.
+    TEST_F(FindWindowTest, ShouldUndoAndRedoADeletionWithTheWindowsKeys)
+    {
+        OpenCalendar({ Dentist, Cafe, Rent });
+        WriteMemo(CafeId, "{\\rtf1 oat milk}");
+        const auto memo = ReadBytes(DataFile("Default-" + std::to_string(CafeId)));
+        QWidget* window = OpenFind();
+        Type("oat");
+        WaitForMemos();
+        SelectRow("Café with Ana");
+        BoxRecorder boxes({ MessageResult::Yes });
+        QTest::keyClick(Results(), Qt::Key_Delete);
+        ASSERT_EQ(boxes.boxes.size(), 1U);
+        QApplication::setActiveWindow(window);
+
+        QTest::keyClick(Results(), Qt::Key_Z, Qt::ControlModifier);
+        WaitForMemos();
+        EXPECT_EQ(Names(), QStringList { "Café with Ana" });
+        EXPECT_EQ(ReadBytes(DataFile("Default-" + std::to_string(CafeId))), memo);
+        EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk")).size(), 3U);
+
+        QTest::keyClick(Results(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        WaitForMemos();
+        EXPECT_EQ(Names(), QStringList {});
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Default-" + std::to_string(CafeId))));
+        EXPECT_EQ(boxes.boxes.size(), 1U) << "no question for an undo or a redo";
+    }
+
     TEST_F(FindWindowTest, ShouldFollowATaskDeletedInTheGrid)
     {
         OpenCalendar({ Dentist, Cafe });
