@@ -133,7 +133,8 @@ void TMainForm::createMenus()
     Redo1->setShortcuts(
         { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) });
     connect(Redo1, &QAction::triggered, this, [this] { history_.Redo(*this); });
-    history_.SetOnChange([this] { ShowSteps(history_, Undo1, Redo1); });
+    // A calendar whose task file could not be read is never written: nothing is taken back.
+    history_.SetOnChange([this] { ShowSteps(history_, Undo1, Redo1, !taskFileRefused_); });
     AddMenuItem(edit, "N8", QStringLiteral("-"));
     QAction* find = AddMenuItem(edit, "Find1", QStringLiteral("&Find..."));
     find->setShortcut(QKeySequence::Find);

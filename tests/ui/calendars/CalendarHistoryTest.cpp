@@ -3,6 +3,7 @@
 #include "ui/calendars/CalendarTestSupport.h"
 
 #include <QTemporaryDir>
+#include <cerrno>
 
 namespace tallowin::testing {
 namespace {
@@ -63,6 +64,26 @@ namespace {
         Undo()->trigger();
         EXPECT_FALSE(std::filesystem::exists(DataFile("Work-CK09012007.cks")));
         EXPECT_TRUE(boxes.boxes.empty());
+    }
+
+    // Back on a calendar whose task file cannot be read any more, nothing of it is taken back:
+    // an undo would write the file over what could not be read.
+    TEST_F(CalendarHistoryTest, ShouldTakeNothingBackInACalendarWhoseTaskFileCannotBeRead)
+    {
+        OpenDefaultAndWork();
+        BoxRecorder boxes;
+        ClickTickBox(Cell3rdSeptember2007, 0);
+        OpenCalendar("Work");
+        SetReadFailureForTesting(DataFile("Default-tasks.tsk"), EIO);
+        OpenCalendar("Default");
+        SetReadFailureForTesting({}, 0);
+        ASSERT_TRUE(form->TaskFileRefused());
+        EXPECT_EQ(Undo()->text(), "&Undo Tick 'Stretch'") << "kept for the next start of it";
+        EXPECT_FALSE(Undo()->isEnabled());
+
+        OpenCalendar("Work");
+        OpenCalendar("Default");
+        EXPECT_TRUE(Undo()->isEnabled()) << "readable again";
     }
 
     // A calendar made later under the deleted one's name is another calendar: nothing of the
