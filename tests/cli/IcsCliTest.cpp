@@ -51,6 +51,15 @@ protected:
         ASSERT_EQ(Run(InFolder() + "skip 2026-12-30 " + std::to_string(weekly)).status, 0);
         ASSERT_EQ(Run(InFolder() + "tick 2026-12-16 " + std::to_string(weekly)).status, 0);
         Add("--name 'Dentist visit' --start 2027-03-04");
+        Add("--name 'Month end' --start 2027-01-31 --kind monthly --end 2029-12-31");
+        Add("--name 'Fourth Thu' --start 2026-11-26 --kind onthe --ordinal 4 --weekday thu "
+            "--no-end");
+        Add("--name 'Weekends' --start 2026-12-05 --kind weekdays --weekdays sat,sun "
+            "--end 2027-12-31");
+        // A task on no day: its one day skipped.
+        const std::int32_t never
+            = Add("--name 'Never ever' --start 2027-01-06 --kind weekly --end 2027-01-06");
+        ASSERT_EQ(Run(InFolder() + "skip 2027-01-06 " + std::to_string(never)).status, 0);
     }
 };
 
@@ -99,9 +108,9 @@ TEST_F(CliIcs, ExportThenImportGivesTheSameTasksTicksAndMemosInAnEmptyCalendar)
     const Outcome imported
         = Run(InFolder() + "--calendar Copied import-ics '" + ics.string() + "'");
     ASSERT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(imported.out, "Imported 6 tasks.\n");
+    EXPECT_EQ(imported.out, "Imported 10 tasks.\n");
     EXPECT_EQ(WithoutIds("--calendar Copied tasks"), WithoutIds("tasks"));
-    for (const char* month : { "2026-12", "2027-02", "2027-03", "2028-02" })
+    for (const char* month : { "2026-12", "2027-01", "2027-02", "2027-03", "2028-02" })
         EXPECT_EQ(WithoutIds(std::string("--calendar Copied month ") + month),
             WithoutIds(std::string("month ") + month))
             << month;
@@ -116,7 +125,7 @@ TEST_F(CliIcs, ExportThenImportGivesTheSameTasksTicksAndMemosInAnEmptyCalendar)
 
     // Again into the calendar it came from: the same tasks, updated, none added.
     const Outcome again = Run(InFolder() + "import-ics '" + ics.string() + "'");
-    EXPECT_EQ(again.out, "Imported 6 tasks (6 updated).\n");
+    EXPECT_EQ(again.out, "Imported 10 tasks (10 updated).\n");
     EXPECT_EQ(Tasks().size(), original.size());
 }
 

@@ -65,27 +65,32 @@ std::string ExportFile(int count, bool memos)
     return (FolderWith(count, memos) / "export.ics").string();
 }
 
-// Runs tallowin-cli; the child's peak memory in MB.
+// Runs tallowin-cli under /usr/bin/time; its peak memory in MB. (The rusage of a child spawned
+// from here would count this process's own memory, which the child shares until it starts.)
 double RunCli(benchmark::State& state, std::vector<std::string> arguments)
 {
-    std::vector<char*> argv { const_cast<char*>(TALLOWIN_CLI) };
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
+    const std::string peakFile = (FolderWith(0, false) / "peak.txt").string();
+    std::vector<std::string> words { "/usr/bin/time", "-f", "%M", "-o", peakFile, TALLOWIN_CLI };
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, TALLOWIN_CLI, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    rusage usage {};
-    if (spawned != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)
         || WEXITSTATUS(status) != 0) {
-        state.SkipWithError("tallowin-cli failed");
+        state.SkipWithError("tallowin-cli (under /usr/bin/time) failed");
         return 0;
     }
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    double kilobytes = 0;
+    std::ifstream(peakFile) >> kilobytes;
+    return kilobytes / 1024.0;
 }
 
 void ExportCli(benchmark::State& state)
