@@ -62,8 +62,15 @@ QString ReadSetting(RootKey root, const QString& keyPath, const QString& valueNa
 SettingWritten WriteSetting(
     RootKey root, const QString& keyPath, const QString& valueName, const QString& value)
 {
+    return WriteSettings(root, keyPath, { { valueName, value } });
+}
+
+SettingWritten WriteSettings(
+    RootKey root, const QString& keyPath, const std::vector<std::pair<QString, QString>>& values)
+{
     const auto settings = Open(root, keyPath);
-    settings->setValue(valueName, value);
+    for (const auto& [name, value] : values)
+        settings->setValue(name, value);
     settings->sync();
     // A file QSettings cannot parse is written over all the same, and its status then keeps
     // the format error rather than telling whether the write worked.
@@ -81,6 +88,53 @@ std::optional<std::string> ReadDefaultCalendarSetting()
         = ReadSetting(RootKey::CurrentUser, SettingsKey, DefaultCalendarValue).toUtf8();
     return Utf8ToCp1252(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())))
         .value_or("/");
+}
+
+namespace {
+    std::optional<int> ReadNumber(const QString& valueName)
+    {
+        bool ok = false;
+        const int number = ReadSetting(RootKey::CurrentUser, SettingsKey, valueName).toInt(&ok);
+        return ok ? std::optional<int>(number) : std::nullopt;
+    }
+
+    bool ReadYes(const QString& valueName)
+    {
+        return ReadSetting(RootKey::CurrentUser, SettingsKey, valueName) == QLatin1String("true");
+    }
+
+    QString YesOrNo(bool yes)
+    {
+        return yes ? QStringLiteral("true") : QStringLiteral("false");
+    }
+} // namespace
+
+std::optional<WindowSetting> ReadWindowSetting()
+{
+    const std::optional<int> width = ReadNumber(WindowWidthValue);
+    const std::optional<int> height = ReadNumber(WindowHeightValue);
+    if (!width || !height || *width <= 0 || *height <= 0)
+        return std::nullopt;
+    return WindowSetting { QSize(*width, *height), ReadYes(WindowMaximisedValue) };
+}
+
+SettingWritten WriteWindowSetting(const WindowSetting& window)
+{
+    return WriteSettings(RootKey::CurrentUser, SettingsKey,
+        { { WindowWidthValue, QString::number(window.size.width()) },
+            { WindowHeightValue, QString::number(window.size.height()) },
+            { WindowMaximisedValue, YesOrNo(window.maximised) } });
+}
+
+bool ReadWeekStartsOnMondaySetting()
+{
+    return ReadYes(WeekStartsOnMondayValue);
+}
+
+SettingWritten WriteWeekStartsOnMondaySetting(bool monday)
+{
+    return WriteSetting(
+        RootKey::CurrentUser, SettingsKey, WeekStartsOnMondayValue, YesOrNo(monday));
 }
 
 } // namespace tallowin

@@ -43,6 +43,39 @@ TEST(MonthLayout, ACellsDateIsThatOfItsDayAndHiddenCellsHaveNone)
             << c.year << "-" << c.month << " cell " << c.cell;
 }
 
+// Weeks from Monday move where a day shows, never its cell: Sunday goes last.
+TEST(MonthLayout, WeeksFromMondayPlaceEachDayInItsWeekdaysColumnWithinTheGrid)
+{
+    struct Case {
+        int year, month, placeOfDayOne, placeOfLastDay;
+    };
+    for (const Case c : { Case { 2009, 2, 6, 33 }, Case { 2007, 12, 5, 35 },
+             Case { 2007, 8, 2, 32 }, Case { 2010, 10, 4, 34 }, Case { 2011, 5, 6, 36 } }) {
+        const MonthLayout m = MonthLayout::Of(EncodeDate(c.year, c.month, 1));
+        EXPECT_EQ(m.PlaceOfCell(m.CellOfDay(1), WeekStart::Monday), c.placeOfDayOne)
+            << c.year << "-" << c.month;
+        EXPECT_EQ(m.PlaceOfCell(m.CellOfDay(m.daysInMonth), WeekStart::Monday), c.placeOfLastDay)
+            << c.year << "-" << c.month;
+    }
+    for (int year = 1999; year <= 2030; ++year)
+        for (int month = 1; month <= 12; ++month) {
+            const MonthLayout m = MonthLayout::Of(EncodeDate(year, month, 1));
+            for (int day = 1; day <= m.daysInMonth; ++day) {
+                const int cell = m.CellOfDay(day);
+                const int weekday = DayOfWeek(m.firstDay + day - 1) - 1;
+                EXPECT_EQ(m.PlaceOfCell(cell, WeekStart::Sunday), cell);
+                const int place = m.PlaceOfCell(cell, WeekStart::Monday);
+                ASSERT_GE(place, 0) << year << "-" << month << "-" << day;
+                ASSERT_LT(place, CellCount) << year << "-" << month << "-" << day;
+                ASSERT_EQ(place % 7, ColumnOfWeekday(weekday, WeekStart::Monday));
+                ASSERT_EQ(place, m.PlaceOfCell(m.CellOfDay(1), WeekStart::Monday) + day - 1);
+            }
+        }
+    EXPECT_EQ(ColumnOfWeekday(0, WeekStart::Monday), 6);
+    EXPECT_EQ(ColumnOfWeekday(1, WeekStart::Monday), 0);
+    EXPECT_EQ(ColumnOfWeekday(0, WeekStart::Sunday), 0);
+}
+
 TEST(MonthLayout, AKeyboardMoveReachesTheDayBesideOrTheSameDayOfTheNextMonth)
 {
     struct Case {

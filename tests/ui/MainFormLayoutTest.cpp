@@ -27,7 +27,8 @@ namespace {
         return widget->palette().color(QPalette::Window);
     }
 
-    TEST_F(LayoutTest, ShouldGiveTheWindowAFixedClientAreaOf731By632UnderTheMenuBar)
+    // The designed size is where the window opens and the least it takes; it may grow.
+    TEST_F(LayoutTest, ShouldOpenWithAClientAreaOf731By632UnderTheMenuBarThatCanOnlyGrow)
     {
         OpenForm();
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Tallowin - Default"));
@@ -35,8 +36,10 @@ namespace {
         EXPECT_EQ(client->size(), QSize(731, 632));
         EXPECT_EQ(client->y(), form->menuBar()->height());
         EXPECT_EQ(form->size(), QSize(731, 632 + form->menuBar()->height()));
-        EXPECT_EQ(form->minimumSize(), form->maximumSize());
-        EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(form->minimumSizeHint(), form->size());
+        EXPECT_EQ(client->minimumSize(), QSize(731, 632));
+        EXPECT_GT(form->maximumWidth(), 731);
+        EXPECT_TRUE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_EQ(Find<QLabel>("Image1")->geometry(), QRect(0, 48, 729, 585));
         EXPECT_FALSE(Find<QLabel>("Image1")->pixmap().isNull());
     }
@@ -142,10 +145,11 @@ namespace {
     {
         OpenForm();
         const QList<QAction*> top = Find<QMenuBar>("MainMenu1")->actions();
-        ASSERT_EQ(top.size(), 3);
+        ASSERT_EQ(top.size(), 4);
         EXPECT_EQ(top[0]->text(), QStringLiteral("&File"));
         EXPECT_EQ(top[1]->text(), QStringLiteral("&Edit"));
-        EXPECT_EQ(top[2]->text(), QStringLiteral("&Help"));
+        EXPECT_EQ(top[2]->text(), QStringLiteral("&View"));
+        EXPECT_EQ(top[3]->text(), QStringLiteral("&Help"));
         ExpectMenu(Find<QMenu>("File1"),
             { { "NewCalender1", "&New Calendar" }, { "OpenCalender1", "&Open Calendar" },
                 { "DeleteCalender1", "&Delete Calendar" }, { "N4", "-" },
@@ -155,6 +159,9 @@ namespace {
                 { "Exit1", "E&xit" } });
         ExpectMenu(Find<QMenu>("Edit1"),
             { { "Undo1", "&Undo" }, { "Redo1", "&Redo" }, { "N8", "-" }, { "Find1", "&Find..." } });
+        ExpectMenu(Find<QMenu>("View1"), { { "WeekStartsOnMonday1", "Week Starts on Monday" } });
+        EXPECT_TRUE(Find<QAction>("WeekStartsOnMonday1")->isCheckable());
+        EXPECT_FALSE(Find<QAction>("WeekStartsOnMonday1")->isChecked());
         ExpectMenu(Find<QMenu>("Help1"),
             { { "Help2", "&Tallowin Help" }, { "N5", "-" },
                 { "CheckforUpdate1", "&Check for Update" }, { "N6", "-" },

@@ -35,6 +35,16 @@ std::optional<DayNumber> MonthLayout::DateOfCell(int cell) const
     return firstDay + day - 1;
 }
 
+int ColumnOfWeekday(int sundayBased, WeekStart start)
+{
+    return start == WeekStart::Monday ? (sundayBased + 6) % 7 : sundayBased;
+}
+
+int MonthLayout::PlaceOfCell(int cell, WeekStart start) const
+{
+    return cell - firstCell + ColumnOfWeekday(firstCell, start);
+}
+
 std::optional<DayNumber> MoveDay(DayNumber day, DayMove move)
 {
     const auto within = [](std::int64_t target) -> std::optional<DayNumber> {

@@ -15,6 +15,13 @@ namespace tallowin {
 
 inline constexpr int CellCount = 37; // seven columns, Sunday first; enough for any month
 
+// The weekday the grid shows in its first column. Only the view follows it: a cell's index, and
+// so the check-mark files, keep the Sunday-first layout.
+enum class WeekStart { Sunday, Monday };
+
+// The column (0..6) in which the grid shows weekday `sundayBased` (Sunday 0 .. Saturday 6).
+[[nodiscard]] int ColumnOfWeekday(int sundayBased, WeekStart start);
+
 struct MonthLayout {
     int year = 1;
     int month = 1;
@@ -29,6 +36,9 @@ struct MonthLayout {
     // The date shown in `cell`; none when the cell is hidden. The one way to a cell's date:
     // the cell's text is only its picture.
     [[nodiscard]] std::optional<DayNumber> DateOfCell(int cell) const;
+    // Where the grid shows a cell of the month (row * 7 + column, 0..36) when its weeks begin
+    // on `start`: the cell itself when they begin on Sunday. Only shown cells have a place.
+    [[nodiscard]] int PlaceOfCell(int cell, WeekStart start) const;
 };
 
 // The keyboard's moves through the grid's days.

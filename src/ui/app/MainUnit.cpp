@@ -4,7 +4,6 @@
 #include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
 #include "platform/MessageBox.h"
-#include "platform/Pictures.h"
 #include "platform/QuitSignals.h"
 #include "platform/Settings.h"
 #include "platform/WorkspaceLock.h"
@@ -29,6 +28,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <cstdio>
 
@@ -37,7 +37,8 @@ namespace tallowin {
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+            | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+            | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("MainForm"));
     createClient();
@@ -58,11 +59,12 @@ TMainForm::TMainForm(QWidget* parent)
                     = MonthLayout::Of(DisplayedMonth).DateOfCell(cell))
                     RecordTick(history_, *DayCell[static_cast<std::size_t>(cell)].list, *day, row);
             } });
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    // The designed size from the start: a box shown while the window is first shown (ticks that
-    // cannot be read) runs before the window reaches the screen, and the window system then
-    // keeps the size the window had when it was created, not the one it gets later.
-    adjustSize();
+    // The designed size from the start, or the size the window was left at: a box shown while
+    // the window is first shown (ticks that cannot be read) runs before the window reaches the
+    // screen, and the window system then keeps the size the window had when it was created,
+    // not the one it gets later.
+    resize(minimumSizeHint());
+    RestoreWindowSetting();
     FormCreate();
 }
 
@@ -75,18 +77,47 @@ void TMainForm::createClient()
 {
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("Client"));
-    client->setFixedSize(ClientWidth, ClientHeight);
+    // The designed size at the least; larger, the grid grows with it.
+    client->setMinimumSize(ClientWidth, ClientHeight);
+    client->resize(ClientWidth, ClientHeight);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     client->setFont(font);
     setCentralWidget(client);
+}
 
-    Image1 = new QLabel(client);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 48, 729, 585);
-    Image1->setPixmap(
-        ScreenPicture(QStringLiteral(":/pictures/background.png"), Image1->size(), this));
-    Image1->setScaledContents(true);
+void TMainForm::RestoreWindowSetting()
+{
+    const std::optional<WindowSetting> kept = ReadWindowSetting();
+    if (!kept)
+        return;
+    QSize size = kept->size.expandedTo(minimumSizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize()).expandedTo(minimumSizeHint());
+    resize(size);
+    if (kept->maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm::KeepWindowSetting()
+{
+    const bool maximised = isMaximized();
+    const QSize size = maximised ? normalGeometry().size() : this->size();
+    if (const SettingWritten written = WriteWindowSetting({ size, maximised }); !written)
+        std::fprintf(stderr, "tallowin: the window's size is not kept: %s: %s\n",
+            qPrintable(written.file), qPrintable(written.reason));
+}
+
+void TMainForm::WeekStartsOnMonday1Click(bool monday)
+{
+    month_->SetWeekStart(monday ? WeekStart::Monday : WeekStart::Sunday);
+    if (const SettingWritten written = WriteWeekStartsOnMondaySetting(monday); !written)
+        ShowMessageBox(this,
+            QStringLiteral("The weeks start on %1 until Tallowin closes; the choice could not "
+                           "be kept for its next start.\nCannot write file %2: %3")
+                .arg(monday ? QStringLiteral("Monday") : QStringLiteral("Sunday"), written.file,
+                    written.reason),
+            QStringLiteral("Warning"), MessageIcon::Warning);
 }
 
 QAction* TMainForm::AddMenuItem(QMenu* menu, const char* name, const QString& caption)
@@ -139,6 +170,13 @@ void TMainForm::createMenus()
     QAction* find = AddMenuItem(edit, "Find1", QStringLiteral("&Find..."));
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, &TMainForm::Find1Click);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("View1"));
+    WeekStartsOnMonday1
+        = AddMenuItem(view, "WeekStartsOnMonday1", QStringLiteral("Week Starts on Monday"));
+    WeekStartsOnMonday1->setCheckable(true);
+    connect(WeekStartsOnMonday1, &QAction::toggled, this, &TMainForm::WeekStartsOnMonday1Click);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -203,6 +241,11 @@ void TMainForm::FormCreate()
         splash.exec();
     }
     CurrentCalendar = ResolveDefaultCalendar(ReadDefaultCalendarSetting());
+    {
+        const QSignalBlocker keptAsItIs(WeekStartsOnMonday1);
+        WeekStartsOnMonday1->setChecked(ReadWeekStartsOnMondaySetting());
+    }
+    month_->SetWeekStart(WeekStartsOnMonday1->isChecked() ? WeekStart::Monday : WeekStart::Sunday);
     DisplayedMonth = Now();
     ShiftMonth(DisplayedMonth, 0);
     LoadCalendar();
@@ -390,7 +433,7 @@ void TMainForm::FormShow()
 {
     if (workspaceRefused_)
         return;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !isMaximized())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
     month_->ShowFirst(DisplayedMonth);
 }
@@ -418,6 +461,7 @@ bool TMainForm::FormClose()
             != MessageResult::Yes)
         return false;
     closed_ = true;
+    KeepWindowSetting();
     delete find_; // it shows tasks that are freed next
     find_ = nullptr;
     month_->Close();
@@ -444,6 +488,7 @@ void TMainForm::QuitSignalled()
     if (!closed_) {
         closed_ = true;
         month_->Close();
+        KeepWindowSetting();
         for (const QString& failed : SaveAll())
             std::fprintf(stderr, "tallowin: not saved: %s\n", qPrintable(failed));
     }

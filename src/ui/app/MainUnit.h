@@ -73,6 +73,11 @@ private:
     void createMenus();
     void createCellMenu();
     QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption);
+    // The window's size as it was left, and keeping it for the next start.
+    void RestoreWindowSetting();
+    void KeepWindowSetting();
+    // View > Week Starts on Monday: the grid and the date pickers from Monday, or Sunday.
+    void WeekStartsOnMonday1Click(bool monday);
     // Edit > Find...: opens the Find Tasks window, made at its first use.
     void Find1Click();
     void RunCellCommand(CellCommand command);
@@ -90,8 +95,8 @@ private:
     void ReportDroppedBytes(std::size_t bytes);
 
     QWidget* client = nullptr;
-    QLabel* Image1 = nullptr;
     std::unique_ptr<MonthView> month_;
+    QAction* WeekStartsOnMonday1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     // Enabled only while the selected cell shows a day of the month.
     QAction* NewTask1 = nullptr;

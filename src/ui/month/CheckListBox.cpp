@@ -282,6 +282,41 @@ int CheckListBox::RowsInView() const
     return std::max(1, viewport()->height() / ItemHeight);
 }
 
+void CheckListBox::SetShowsMore(bool showsMore)
+{
+    showsMore_ = showsMore;
+    viewport()->update();
+}
+
+// Tasks left below a full view: the last row counts them instead of showing one.
+int CheckListBox::ShownRows() const
+{
+    const int left = std::max(0, model_->rowCount() - TopRow());
+    const int rows = RowsInView();
+    return showsMore_ && left > rows && rows > 1 ? rows - 1 : std::min(left, rows);
+}
+
+int CheckListBox::MoreBelow() const
+{
+    return showsMore_ ? std::max(0, model_->rowCount() - TopRow() - ShownRows()) : 0;
+}
+
+QRect CheckListBox::MoreRect() const
+{
+    if (MoreBelow() == 0)
+        return {};
+    return { 0, ShownRows() * ItemHeight, viewport()->width(), ItemHeight };
+}
+
+int CheckListBox::TopShowingAtBottom(int row) const
+{
+    const int rows = RowsInView();
+    if (!showsMore_ || rows < 2)
+        return row - rows + 1;
+    // Above the last rows a row shows over "+N"; among them, the view to the end shows all.
+    return std::min(row - rows + 2, model_->rowCount() - rows);
+}
+
 int CheckListBox::verticalOffset() const
 {
     return TopRow() * ItemHeight;
@@ -298,6 +333,8 @@ QModelIndex CheckListBox::indexAt(const QPoint& point) const
 {
     if (point.x() < 0 || point.x() >= viewport()->width() || point.y() < 0)
         return {};
+    if (showsMore_ && point.y() >= ShownRows() * ItemHeight)
+        return {}; // a row cut short, or "+N"
     const int row = TopRow() + point.y() / ItemHeight;
     return row < model_->rowCount() ? model_->index(row) : QModelIndex();
 }
@@ -314,14 +351,14 @@ void CheckListBox::scrollTo(const QModelIndex& index, ScrollHint hint)
     case EnsureVisible:
         if (row < top)
             value = row;
-        else if (row >= top + rows)
-            value = row - rows + 1;
+        else if (row >= top + ShownRows())
+            value = TopShowingAtBottom(row);
         break;
     case PositionAtTop:
         value = row;
         break;
     case PositionAtBottom:
-        value = row - rows + 1;
+        value = TopShowingAtBottom(row);
         break;
     case PositionAtCenter:
         value = row - rows / 2;
@@ -374,7 +411,8 @@ void CheckListBox::setSelection(const QRect& rect, QItemSelectionModel::Selectio
         return TopRow() + (y >= 0 ? y / ItemHeight : (y - ItemHeight + 1) / ItemHeight);
     };
     const int first = std::max(0, rowAt(area.top()));
-    const int last = std::min(model_->rowCount() - 1, rowAt(area.bottom()));
+    const int shownEnd = showsMore_ ? TopRow() + ShownRows() : model_->rowCount();
+    const int last = std::min(shownEnd - 1, rowAt(area.bottom()));
     if (first > last || area.right() < 0 || area.left() >= viewport()->width()) {
         selectionModel()->select(QItemSelection(), command);
         return;
@@ -589,7 +627,8 @@ void CheckListBox::paintEvent(QPaintEvent* event)
     const QItemSelectionModel* selection = selectionModel();
     const int top = TopRow();
     const QRect area = event->rect();
-    const int last = std::min(model_->rowCount() - 1, top + area.bottom() / ItemHeight);
+    const int shownEnd = showsMore_ ? top + ShownRows() : model_->rowCount();
+    const int last = std::min(shownEnd - 1, top + area.bottom() / ItemHeight);
     painter.setFont(font());
     for (int row = top + std::max(0, area.top()) / ItemHeight; row <= last; ++row) {
         const QRect rect(0, (row - top) * ItemHeight, width, ItemHeight);
@@ -624,6 +663,11 @@ void CheckListBox::paintEvent(QPaintEvent* event)
                 = base.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
         }
+    }
+    if (const int more = MoreBelow(); more > 0) {
+        painter.setPen(base.palette.color(group, QPalette::Text));
+        painter.drawText(MoreRect().adjusted(textX, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("+%1").arg(more));
     }
     if (!hasFocus())
         return;

@@ -106,6 +106,15 @@ public:
     // Selects item `row` and makes it the current one.
     void SelectRow(int row);
     [[nodiscard]] QRect ItemRect(int row) const { return visualRect(model_->index(row)); }
+    // For the grid's cells: rows are shown whole, and where tasks are left below them the last
+    // row gives its place to "+N", N the tasks below. Off by default.
+    void SetShowsMore(bool showsMore);
+    // The rows of tasks shown from the top row on, each whole.
+    [[nodiscard]] int ShownRows() const;
+    // The tasks below the rows shown that "+N" counts; 0 when it is not shown.
+    [[nodiscard]] int MoreBelow() const;
+    // Where "+N" is painted; empty when it is not.
+    [[nodiscard]] QRect MoreRect() const;
 
     [[nodiscard]] QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -129,6 +138,8 @@ protected:
 private:
     // The rows wholly inside the viewport, at least one.
     [[nodiscard]] int RowsInView() const;
+    // The first top row at which `row` is among the rows shown.
+    [[nodiscard]] int TopShowingAtBottom(int row) const;
     [[nodiscard]] int TopRow() const;
     // The style's drawing of `element` for an item in `state`, on a clear picture of `size`.
     QPixmap StylePicture(
@@ -144,6 +155,7 @@ private:
     CheckListModel* model_;
     std::function<void()> onExit_;
     int hoverRow_ = -1;
+    bool showsMore_ = false;
     // Where the tick box and the name go in an item, from the style's metrics.
     struct Metrics {
         int margin = 0;

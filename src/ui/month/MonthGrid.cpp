@@ -8,6 +8,7 @@ namespace tallowin {
 DateTime DisplayedMonth = 0;
 int SelectedCell = 0;
 std::array<DayCellControls, CellCount> DayCell;
+WeekStart ShownWeekStart = WeekStart::Sunday;
 
 namespace {
     CheckListBox* ListOf(int cell)
@@ -74,6 +75,7 @@ void ResetMonthGridForTesting()
     DisplayedMonth = 0;
     SelectedCell = 0;
     DayCell = {};
+    ShownWeekStart = WeekStart::Sunday;
 }
 
 } // namespace tallowin

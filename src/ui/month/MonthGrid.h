@@ -29,6 +29,8 @@ extern DateTime DisplayedMonth;
 extern int SelectedCell;
 // Cell i is Panel<i+1>, Label<i+1> and CheckListBox<i+1>; filled while the main window lives.
 extern std::array<DayCellControls, CellCount> DayCell;
+// The weekday of the grid's first column, and of the date pickers' weeks.
+extern WeekStart ShownWeekStart;
 
 // The tint of today's cell and of the Today button.
 inline const QColor TodayColour(221, 238, 255);

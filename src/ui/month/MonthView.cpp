@@ -2,6 +2,7 @@
 
 #include "core/store/Calenderclasses.h"
 #include "platform/MessageBox.h"
+#include "platform/Pictures.h"
 #include "platform/Printing.h"
 #include "platform/ThemeColours.h"
 #include "ui/app/ClickLabel.h"
@@ -23,11 +24,35 @@
 namespace tallowin {
 
 namespace {
-    constexpr int CellWidth = 105;
-    constexpr int CellHeight = 97;
-    constexpr int CellPitchX = 104; // neighbouring panels overlap by one pixel
-    constexpr int CellPitchY = 96;
     constexpr int GridTop = 48;
+    constexpr int DayLabelHeight = 16; // the list lies below the day's number
+    constexpr int TodayWidth = 65;
+    constexpr int TodayHeight = 42;
+
+    // Where the grid's columns and rows begin in a client area of `size`: at the designed size
+    // (731 x 632) a pitch of 104 x 96 with cells of 105 x 97, neighbours overlapping by one
+    // pixel; larger, the room is shared out evenly between the columns and between the rows.
+    struct GridGeometry {
+        QSize size;
+
+        [[nodiscard]] int ColumnLeft(int column) const { return column * (size.width() - 3) / 7; }
+        [[nodiscard]] int RowTop(int row) const
+        {
+            return GridTop + row * (size.height() - GridTop - 8) / 6;
+        }
+        [[nodiscard]] int Bottom() const { return RowTop(6) + 1; }
+        [[nodiscard]] QRect Column(int column, int top, int height) const
+        {
+            return { ColumnLeft(column), top, ColumnLeft(column + 1) - ColumnLeft(column) + 1,
+                height };
+        }
+        // The cell at `place` (row * 7 + column).
+        [[nodiscard]] QRect Cell(int place) const
+        {
+            const int row = place / 7;
+            return Column(place % 7, RowTop(row), RowTop(row + 1) - RowTop(row) + 1);
+        }
+    };
     // The classic system colour of an inactive title bar, behind the weekday names.
     const QColor InactiveCaptionColour(191, 205, 219);
     // Weekend day numbers are red, on white or on today's tint.
@@ -99,10 +124,10 @@ namespace {
         ColourCell(cell, colours, isToday, weekend);
     }
 
-    // The weekday of the grid's first column: Sunday.
+    // The weekday of the grid's first column, Sunday 0 or Monday 1.
     int FirstWeekday()
     {
-        return 0;
+        return ShownWeekStart == WeekStart::Monday ? 1 : 0;
     }
 
     std::optional<DateTime> Shifted(DateTime value, int months)
@@ -141,6 +166,8 @@ MonthView::MonthView(QWidget* client, Requests requests)
     createDayCells();
     createNavigation();
     FollowPalette(client_, [this] { ApplyColours(); });
+    client_->installEventFilter(this);
+    Arrange();
 }
 
 MonthView::~MonthView()
@@ -152,17 +179,20 @@ void MonthView::createHeader()
 {
     static const char* const captions[]
         = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
-    for (int column = 0; column < 7; ++column) {
-        auto* label = new QLabel(QLatin1String(captions[column]), client_);
-        label->setObjectName(QLatin1String(WeekdayLabelNames[column]));
-        label->setGeometry(CellPitchX * column, 24, 105, 20);
+    // Behind the cells, showing where they are hidden.
+    Image1 = new QLabel(client_);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setScaledContents(true);
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        auto* label = new QLabel(QLatin1String(captions[weekday]), client_);
+        label->setObjectName(QLatin1String(WeekdayLabelNames[weekday]));
         label->setAlignment(Qt::AlignCenter);
         label->setFont(BoldFont(16));
         label->setAutoFillBackground(true);
+        weekdayLabels_[static_cast<std::size_t>(weekday)] = label;
     }
     MonthYearLabel = new QLabel(client_);
     MonthYearLabel->setObjectName(QStringLiteral("MonthYearLabel"));
-    MonthYearLabel->setGeometry(0, 0, 729, 25);
     MonthYearLabel->setAlignment(Qt::AlignCenter);
     MonthYearLabel->setFont(BoldFont(16));
 }
@@ -184,11 +214,8 @@ void MonthView::createDayCells()
     tickSaveTimer_->setInterval(0);
     connect(tickSaveTimer_, &QTimer::timeout, this, &MonthView::SaveTicks);
     for (int i = 0; i < CellCount; ++i) {
-        const int column = i % 7;
         auto* panel = new QFrame(client_);
         panel->setObjectName(Name("Panel", i + 1));
-        panel->setGeometry(
-            CellPitchX * column, GridTop + CellPitchY * (i / 7), CellWidth, CellHeight);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAutoFillBackground(true);
 
@@ -205,7 +232,9 @@ void MonthView::createDayCells()
                 requests_.ticked(i, row);
         });
         list->setObjectName(Name("CheckListBox", i + 1));
-        list->setGeometry(1, 16, 104, 81);
+        list->SetShowsMore(true);
+
+        cells_[static_cast<std::size_t>(i)] = { panel, label, list };
 
         auto* events = new CellEvents(i, handlers, panel);
         events->Watch(panel, false);
@@ -217,23 +246,21 @@ void MonthView::createDayCells()
 
 void MonthView::createNavigation()
 {
-    auto arrowButton = [this](const char* name, const char* picture, int x, int width) {
+    auto arrowButton = [this](const char* name, const char* picture) {
         auto* button = new QPushButton(client_);
         button->setObjectName(QLatin1String(name));
-        button->setGeometry(x, 0, width, 20);
         button->setIcon(QIcon(QLatin1String(picture)));
         button->setIconSize(QSize(40, 16));
         return button;
     };
-    MonthPrevBT = arrowButton("MonthPrevBT", ":/pictures/arrow-left.png", 0, 57);
-    MonthNextBT = arrowButton("MonthNextBT", ":/pictures/arrow-right.png", 672, 59);
+    MonthPrevBT = arrowButton("MonthPrevBT", ":/pictures/arrow-left.png");
+    MonthNextBT = arrowButton("MonthNextBT", ":/pictures/arrow-right.png");
     connect(MonthPrevBT, &QPushButton::clicked, this, &MonthView::MonthPrevBTClick);
     connect(MonthNextBT, &QPushButton::clicked, this, &MonthView::MonthNextBTClick);
 
     ToDay = new ClickLabel(
         QStringLiteral("Today"), [this] { ToDayClick(); }, client_);
     ToDay->setObjectName(QStringLiteral("ToDay"));
-    ToDay->setGeometry(656, 583, 65, 42);
     ToDay->setCursor(Qt::PointingHandCursor);
     ToDay->setAlignment(Qt::AlignCenter);
     ToDay->setWordWrap(true);
@@ -246,6 +273,56 @@ DayCellControls MonthView::Cell(int i) const
     return { client_->findChild<QFrame*>(Name("Panel", i + 1)),
         client_->findChild<QLabel*>(Name("Label", i + 1)),
         client_->findChild<CheckListBox*>(Name("CheckListBox", i + 1)) };
+}
+
+bool MonthView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == client_ && event->type() == QEvent::Resize)
+        Arrange();
+    return QObject::eventFilter(watched, event);
+}
+
+void MonthView::SetWeekStart(WeekStart start)
+{
+    ShownWeekStart = start;
+    Arrange();
+}
+
+void MonthView::Arrange()
+{
+    const GridGeometry grid { client_->size() };
+    const int width = grid.size.width();
+    const QRect background(0, GridTop, width - 2, grid.size.height() - GridTop + 1);
+    if (Image1->geometry() != background) {
+        Image1->setGeometry(background);
+        // Taken at its size on this screen, so that it stays sharp.
+        Image1->setPixmap(
+            ScreenPicture(QStringLiteral(":/pictures/background.png"), background.size(), client_));
+    }
+    for (int weekday = 0; weekday < 7; ++weekday)
+        weekdayLabels_[static_cast<std::size_t>(weekday)]->setGeometry(
+            grid.Column(ColumnOfWeekday(weekday, ShownWeekStart), 24, 20));
+    MonthYearLabel->setGeometry(0, 0, width - 2, 25);
+    MonthPrevBT->setGeometry(0, 0, 57, 20);
+    MonthNextBT->setGeometry(width - 59, 0, 59, 20);
+    // In the empty right part of the sixth row.
+    ToDay->setGeometry(
+        width - TodayWidth - 10, grid.Bottom() - TodayHeight, TodayWidth, TodayHeight);
+    PlaceCells();
+}
+
+// A shown cell goes to its place in the weeks as they begin; a hidden one stays at its own.
+void MonthView::PlaceCells()
+{
+    const GridGeometry grid { client_->size() };
+    const MonthLayout layout = MonthLayout::Of(shownMonth_);
+    for (int i = 0; i < CellCount; ++i) {
+        const DayCellControls& cell = cells_[static_cast<std::size_t>(i)];
+        const int place = layout.DayOfCell(i) != 0 ? layout.PlaceOfCell(i, ShownWeekStart) : i;
+        const QRect rect = grid.Cell(place);
+        cell.panel->setGeometry(rect);
+        cell.list->setGeometry(1, DayLabelHeight, rect.width() - 1, rect.height() - DayLabelHeight);
+    }
 }
 
 void MonthView::FillDayCellTable()
@@ -274,6 +351,7 @@ void MonthView::ShowFirst(DateTime value)
 void MonthView::ShowMonth(DateTime value)
 {
     const MonthLayout layout = MonthLayout::Of(value);
+    shownMonth_ = value;
     // The month's name as it stands alone, not the form it takes in a date ("январь", not
     // "января").
     MonthYearLabel->setText(QStringLiteral("%1 - %2")
@@ -297,6 +375,7 @@ void MonthView::ShowMonth(DateTime value)
             DayCell[cell].list->setAccessibleName(
                 QLocale().toString(QDate(layout.year, layout.month, day), QLocale::LongFormat));
     }
+    PlaceCells();
     // No list shows a task taken out of TaskList any more.
     ReleaseRemovedTasks();
     GridLists lists;

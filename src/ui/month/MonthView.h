@@ -2,6 +2,7 @@
 // the month arrows and Today, drawing a month with its ticks, saving ticks and printing.
 #pragma once
 
+#include "core/month/MonthLayout.h"
 #include "core/month/TickBook.h"
 #include "core/store/Dates.h"
 #include "platform/Printing.h"
@@ -10,6 +11,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPoint>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,12 +83,19 @@ public:
     // The ticks of the open calendar's months, kept while the program runs.
     TickBook& Ticks() { return ticks_; }
 
+    // Shows the weeks from Sunday or from Monday; each cell keeps its index and its ticks.
+    void SetWeekStart(WeekStart start);
+
     void MonthPrevBTClick();
     void MonthNextBTClick();
     void ToDayClick();
     // File > Print and Print Preview: the shown month as a calendar page.
     void Print1Click(const QString& title);
     void PrintPreview1Click(const QString& title);
+
+protected:
+    // The client area's size changes: the grid grows or shrinks with it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createHeader();
@@ -96,6 +105,10 @@ private:
     void FillDayCellTable();
     // Colours the header, Today and every cell from the window's palette.
     void ApplyColours();
+    // Lays the header, the arrows, Today and the cells out over the client area.
+    void Arrange();
+    // Puts the shown month's cells in their places for the week's start.
+    void PlaceCells();
     // The grid's keys on the list of `cell`: Left and Right move a day; Up and Down move
     // through the day's tasks and, past its first or last, a week; Page Up and Page Down a
     // month; Home and Ctrl+T go to today; Enter opens the day; Insert and Ctrl+N start a new
@@ -114,6 +127,10 @@ private:
 
     QWidget* client_;
     Requests requests_;
+    QLabel* Image1 = nullptr;
+    std::array<QLabel*, 7> weekdayLabels_ {}; // Sunday first
+    std::array<DayCellControls, CellCount> cells_ {};
+    DateTime shownMonth_ = 0;
     QLabel* MonthYearLabel = nullptr;
     QPushButton* MonthPrevBT = nullptr;
     QPushButton* MonthNextBT = nullptr;

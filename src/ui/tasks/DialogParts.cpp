@@ -4,6 +4,7 @@
 #include "core/store/TaskName.h"
 #include "core/store/TaskRecord.h"
 #include "platform/MessageBox.h"
+#include "ui/month/MonthGrid.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -74,8 +75,9 @@ QDateEdit* CreateDatePicker(const char* name, QWidget* parent)
     picker->setDisplayFormat(ShortDateFormat());
     picker->setCalendarPopup(true);
     picker->setDateRange(QDate(MinYear, 1, 1), QDate(MaxYear, 12, 31));
-    // The pop-up's weeks start on Sunday, as the month grid's do, whatever the locale says.
-    picker->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    // The pop-up's weeks start as the month grid's do, whatever the locale says.
+    picker->calendarWidget()->setFirstDayOfWeek(
+        ShownWeekStart == WeekStart::Monday ? Qt::Monday : Qt::Sunday);
     return picker;
 }
 

@@ -21,9 +21,11 @@ void MainFormTest::SetUp()
     std::filesystem::create_directory(Folder() / "Data");
     oldWorkingFolder_ = std::filesystem::current_path();
     std::filesystem::current_path(Folder());
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvane"),
-        QStringLiteral("Tallowin"))
-        .remove(DefaultCalendarValue);
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvane"),
+        QStringLiteral("Tallowin"));
+    for (const QString& value : { DefaultCalendarValue, WindowWidthValue, WindowHeightValue,
+             WindowMaximisedValue, WeekStartsOnMondayValue })
+        settings.remove(value);
     TSplashForm::SetDisplayTimeForTesting(1);
 }
 

@@ -1,6 +1,6 @@
 // A main window on a temporary program folder: the process's working folder is that folder
-// while a test runs, the "DefaultCalendar" setting is absent unless a test sets it, and the
-// splash closes at once.
+// while a test runs, the settings ("DefaultCalendar", the window's size, the week's start) are
+// absent unless a test sets them, and the splash closes at once.
 #pragma once
 
 #include "core/store/TaskRecord.h"
