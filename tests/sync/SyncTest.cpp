@@ -8,8 +8,10 @@
 #include "core/workspace/Workspace.h"
 #include "platform/WorkspaceLock.h"
 #include "support/TaskFiles.h"
+#include "sync/Discovery.h"
 #include "sync/PasswordSource.h"
 
+#include <QEventLoop>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <map>
@@ -560,6 +562,51 @@ TEST_F(Sync, ShouldLoseNothingWhenASyncIsKilled)
     EXPECT_TRUE(HasLine(both, "Renamed on B 7 "));
     EXPECT_TRUE(HasLine(both, "memo a29 "));
     EXPECT_EQ(MembersOf(calendar), 68);
+}
+
+} // namespace
+
+namespace {
+
+std::pair<QList<sync::CalendarInfo>, QString> Discover(const QUrl& url, const QString& password)
+{
+    sync::Discovery discovery;
+    std::pair<QList<sync::CalendarInfo>, QString> found;
+    QEventLoop loop;
+    QObject::connect(&discovery, &sync::Discovery::Finished,
+        [&](const QList<sync::CalendarInfo>& calendars, const QString& error) {
+            found = { calendars, error };
+            loop.quit();
+        });
+    discovery.Start(url, User, password);
+    loop.exec();
+    return found;
+}
+
+TEST_F(Sync, ShouldFindTheUsersCalendarsFromTheServersAddress)
+{
+    server.MakeCalendar(QStringLiteral("work"));
+    for (const QUrl& start : { server.Root(), server.Root().resolved(QUrl("/ann/")) }) {
+        const auto [calendars, error] = Discover(start, Password);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        QStringList urls;
+        for (const sync::CalendarInfo& c : calendars)
+            urls << c.url.toString();
+        urls.sort();
+        EXPECT_EQ(urls,
+            (QStringList {
+                calendar.toString(), server.Root().resolved(QUrl("/ann/work/")).toString() }))
+            << start.toString().toStdString();
+    }
+    // A calendar's own address gives just that calendar.
+    const auto [one, none] = Discover(calendar, Password);
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one.front().url, calendar);
+    EXPECT_TRUE(one.front().components.contains(QStringLiteral("VEVENT")));
+
+    const auto [refused, why] = Discover(server.Root(), QStringLiteral("wrong"));
+    EXPECT_TRUE(refused.isEmpty());
+    EXPECT_TRUE(why.contains(QStringLiteral("refused the login"))) << why.toStdString();
 }
 
 } // namespace

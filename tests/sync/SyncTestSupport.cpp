@@ -134,14 +134,21 @@ std::vector<std::string> Workspace::Describe() const
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         const TaskRecord& r = tasks[i]->record;
-        std::string line = std::string(r.Name()) + " | " + std::to_string(r.kind) + " "
-            + std::to_string(r.startDay) + "-" + std::to_string(r.endDay) + " "
-            + std::to_string(r.weekDays) + " " + std::to_string(r.weekOrdinal) + " "
-            + std::to_string(r.ordinalWeekday) + " every " + std::to_string(r.interval) + " | memo "
-            + texts[i] + " | ticks";
+        // Appended piece by piece: GCC 12 takes a long chain of + for an overlapping copy.
+        std::string line(r.Name());
+        for (const std::string& piece :
+            { std::string(" | "), std::to_string(r.kind), std::string(" "),
+                std::to_string(r.startDay), std::string("-"), std::to_string(r.endDay),
+                std::string(" "), std::to_string(r.weekDays), std::string(" "),
+                std::to_string(r.weekOrdinal), std::string(" "), std::to_string(r.ordinalWeekday),
+                std::string(" every "), std::to_string(r.interval), std::string(" | memo "),
+                texts[i], std::string(" | ticks") })
+            line += piece;
         if (const std::vector<DayNumber>* days = ticks.Of(r.id))
-            for (const DayNumber day : *days)
-                line += " " + std::to_string(day);
+            for (const DayNumber day : *days) {
+                line += ' ';
+                line += std::to_string(day);
+            }
         lines.push_back(std::move(line));
     }
     std::sort(lines.begin(), lines.end());
