@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace tallowin::testing {
 namespace {
@@ -195,6 +196,23 @@ namespace {
             CellText({ { QStringLiteral("Water the tomatoes by the shed"), false },
                 { QStringLiteral("Dentist with Dr Morgan on Elm St"), true },
                 { QStringLiteral("Pay the electricity and gas bill"), false } }));
+    }
+
+    // File > Print follows View > "Week Starts on Monday": the page's first column is Monday.
+    TEST_F(BusyMonthTest, ShouldPrintTheWeeksFromTheDayTheGridsStartOn)
+    {
+        for (const bool monday : { true, false }) {
+            if (Find<QAction>("WeekStartsOnMonday1")->isChecked() != monday)
+                Find<QAction>("WeekStartsOnMonday1")->trigger();
+            std::vector<PdfWord> headers;
+            for (const PdfWord& word : ReadPdf(PrintedPdf()).words)
+                if (Weekdays.contains(word.text))
+                    headers.push_back(word);
+            ASSERT_EQ(headers.size(), 7U);
+            const auto first = std::min_element(headers.begin(), headers.end(),
+                [](const PdfWord& a, const PdfWord& b) { return a.box.x() < b.box.x(); });
+            EXPECT_EQ(first->text, monday ? QStringLiteral("Monday") : QStringLiteral("Sunday"));
+        }
     }
 
     // The page is paper's: a dark theme on the screen leaves it as the light one prints it.
