@@ -10,8 +10,11 @@
 #include "core/workspace/Workspace.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tallowin::ical {
 
@@ -111,6 +114,32 @@ namespace {
     }
 } // namespace
 
+namespace {
+    // The task ids of the memo files the open calendar's folder lists ("<calendar>-<id>"); none
+    // when the folder cannot be listed.
+    std::optional<std::unordered_set<std::int32_t>> ListedMemos()
+    {
+        const std::string prefix = Cp1252ToUtf8(CurrentCalendar) + "-";
+        std::unordered_set<std::int32_t> ids;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(ProgramFolder / "Data", ec), end;
+             !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (!name.starts_with(prefix))
+                continue;
+            const std::string_view rest = std::string_view(name).substr(prefix.size());
+            std::int32_t id = 0;
+            const auto [last, error] = std::from_chars(rest.data(), rest.data() + rest.size(), id);
+            if (error == std::errc {} && last == rest.data() + rest.size()
+                && MemoPath(id).filename() == it->path().filename())
+                ids.insert(id);
+        }
+        if (ec)
+            return std::nullopt;
+        return ids;
+    }
+} // namespace
+
 const std::vector<DayNumber>* TickedDays::Of(std::int32_t taskId) const
 {
     const auto at = std::lower_bound(byTask.begin(), byTask.end(), taskId,
@@ -182,9 +211,14 @@ ExportResult ExportCalendar(const cTask* list, const MemoTexts& memoTexts, std::
     for (const cTask* t = FirstTask(list); t; t = t->next)
         tasks.push_back(&t->record);
     // Memo files: a missing one is an empty memo; one that cannot be read is told and left out.
+    // Only those the folder lists are opened: most tasks have none, and asking for each costs
+    // two lookups in a folder of many files.
+    const std::optional<std::unordered_set<std::int32_t>> listed = ListedMemos();
     std::vector<std::vector<unsigned char>> rtfs(tasks.size());
     std::vector<bool> hasMemo(tasks.size(), false);
     for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (listed && !listed->contains(tasks[i]->id))
+            continue;
         ReadResult read = ReadFileWhole(MemoPath(tasks[i]->id), MemoReadLimit);
         if (read.state == InputFile::State::Open && !read.more && read.error.empty()) {
             rtfs[i] = std::move(read.bytes);
