@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -48,6 +49,8 @@ RadicaleServer::RadicaleServer(std::string user, std::string password)
         const std::string log = (folder_ / "radicale.log").string();
         const pid_t pid = ::fork();
         if (pid == 0) {
+            // Goes with the test process, also when that one is killed or aborts.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, 1);
             ::dup2(out, 2);
