@@ -3,7 +3,9 @@
 // calendar of 10,000 already in step. Each is timed once (a sync changes what the next one
 // finds); "requests" counts the requests the sync sent.
 //   build/bench/tests/bench/sync/bench_sync
+#include "core/ical/IcalExport.h"
 #include "core/store/Calenderclasses.h"
+#include "core/sync/LocalSync.h"
 #include "core/workspace/Workspace.h"
 #include "platform/rtf/MemoText.h"
 #include "support/TaskFiles.h"
@@ -12,8 +14,10 @@
 #include "sync/SyncTestSupport.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 using namespace tallowin;
 using namespace tallowin::testing;
@@ -53,12 +57,46 @@ void BM_FirstSync(benchmark::State& state)
     state.counters["created"] = s.created;
 }
 
+// Puts the open calendar's tasks on the server in one request, as resources of the whole
+// collection: Radicale takes a PUT of the collection itself in one go, where one PUT per task
+// at 10,000 takes many minutes. The first sync then pairs each task with its resource by content.
+void Seed(const QUrl& calendar)
+{
+    std::vector<sync::Upload> uploads;
+    for (const cTask* t = FirstTask(TaskList); t; t = t->next)
+        uploads.push_back({ t->record.id, {}, {}, {}, 0, false });
+    sync::SyncState state;
+    state.origin = "5eed";
+    QByteArray all = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvane//Tallowin//EN\r\n";
+    for (const std::string& body : sync::UploadBodies(
+             uploads, state, calendar.path().toStdString(), &MemoPlainTexts, ical::UtcStampNow())) {
+        const std::size_t begin = body.find("BEGIN:VEVENT");
+        const std::size_t end = body.find("END:VCALENDAR");
+        all += QByteArray::fromStdString(body.substr(begin, end - begin));
+    }
+    all += "END:VCALENDAR\r\n";
+    sync::DavClient client(User, Password, { 600000, sync::DavLimits {}.maxResponseBytes });
+    sync::DavReply reply;
+    QEventLoop loop;
+    client.Send("PUT", calendar, all, { { "Content-Type", "text/calendar" } },
+        [&](const sync::DavReply& r) {
+            reply = r;
+            loop.quit();
+        });
+    loop.exec();
+    if (reply.status / 100 != 2) {
+        std::fprintf(stderr, "seeding failed: %d %s\n", reply.status, qPrintable(reply.error));
+        std::abort();
+    }
+}
+
 void BM_IncrementalSyncOfOneChange(benchmark::State& state)
 {
     const RadicaleServer server(User.toStdString(), Password.toStdString());
     const QUrl calendar = server.MakeCalendar(QStringLiteral("tasks"));
     const Workspace w;
     Fill(w, static_cast<int>(state.range(0)));
+    Seed(calendar);
     QElapsedTimer first;
     first.start();
     const sync::SyncSummary setUp = w.Sync(calendar);
@@ -72,6 +110,8 @@ void BM_IncrementalSyncOfOneChange(benchmark::State& state)
         state.SkipWithError((setUp.error + s.error).toUtf8().constData());
     state.counters["requests"] = s.requests;
     state.counters["replaced"] = s.replaced;
+    state.counters["first_sync_requests"] = setUp.requests;
+    state.counters["first_sync_created"] = setUp.created;
 }
 
 BENCHMARK(BM_FirstSync)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
