@@ -301,10 +301,8 @@ namespace {
                     });
                 },
                 "Tick 'Task C'", true },
-            // A move writes no file, nor does its undo.
             { "PriorityMoveInTheDayWindow", Nothing,
-                [](UndoRedoTest& test) { MoveToTheBottom(test, 15, IdA); }, "Move 'Task A'",
-                false },
+                [](UndoRedoTest& test) { MoveToTheBottom(test, 15, IdA); }, "Move 'Task A'", true },
             { "MemoSaveInTheDayWindow", Nothing,
                 [](UndoRedoTest& test) { SaveMemoOn(test, 15, IdB, QStringLiteral(" and more")); },
                 "Memo of 'Task B'", true },
@@ -390,8 +388,7 @@ namespace {
     // Every kind of step in a row, taken back one by one to the start and done again to the
     // end: each undo finds the state its step left, though the steps after it rewrote the
     // same files (the tick that Modify took away comes back after a later tick rewrote the
-    // month's file without it). A move, which writes no file, comes last but for a tick: its
-    // order reaches the file with the next step that writes the task file.
+    // month's file without it).
     TEST_F(UndoRedoTest, ShouldWalkManyStepsBackToTheStartAndForwardToTheEnd)
     {
         Open();

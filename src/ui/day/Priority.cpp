@@ -1,6 +1,7 @@
 // The day window's priority box: the selected task moved to another place in the day's list and
-// in TaskList, so that every cell and the task file show the new order. A move is a step of the
-// undo history that, as the move itself, writes no file.
+// in TaskList, so that every cell and the task file show the new order. The task file is
+// written at once, so that a move is not lost to a program that ends before its next write; a
+// move is a step of the undo history whose undo and redo write the file too.
 #include "core/store/Calenderclasses.h"
 #include "core/text/Ansi.h"
 #include "platform/MessageBox.h"
@@ -11,6 +12,7 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,28 +41,43 @@ namespace {
 
         bool Undo(OpenCalendar& calendar) override
         {
-            const bool moved = previous_ ? MoveTaskBeside(id_, *previous_, true)
-                                         : !next_ || MoveTaskBeside(id_, *next_, false);
-            return Moved(calendar, moved);
+            return Moved(
+                calendar, [this] { return MoveBack(); }, [this] { return MoveAgain(); });
         }
 
         bool Redo(OpenCalendar& calendar) override
         {
-            return Moved(calendar, MoveTaskBeside(id_, targetId_, after_));
+            return Moved(
+                calendar, [this] { return MoveAgain(); }, [this] { return MoveBack(); });
         }
 
     private:
-        bool Moved(OpenCalendar& calendar, bool moved) const
+        [[nodiscard]] bool MoveBack() const
         {
-            if (!moved)
+            return previous_ ? MoveTaskBeside(id_, *previous_, true)
+                             : !next_ || MoveTaskBeside(id_, *next_, false);
+        }
+
+        [[nodiscard]] bool MoveAgain() const { return MoveTaskBeside(id_, targetId_, after_); }
+
+        // Makes the move and writes the task file; where the file cannot be written (told by
+        // the write), `reverse` puts TaskList back as it was.
+        bool Moved(OpenCalendar& calendar, const std::function<bool()>& move,
+            const std::function<bool()>& reverse) const
+        {
+            if (!move()) {
                 ShowMessageBox(calendar.Window(),
                     QStringLiteral("The task '%1' cannot be moved: it, or the task it was moved "
                                    "beside, is not in the calendar any more.")
                         .arg(QString::fromStdString(Cp1252ToUtf8(name_))),
                     QStringLiteral("Tallowin"), MessageIcon::Warning);
-            else
-                calendar.RedrawKeepingTicks();
-            return moved;
+                return false;
+            }
+            const bool written = calendar.WriteTaskFile();
+            if (!written)
+                (void)reverse();
+            calendar.RedrawKeepingTicks();
+            return written;
         }
 
         std::int32_t id_;
@@ -102,6 +119,8 @@ void TDayForm::PriorityCBChange(int chosen)
     items.erase(items.begin() + selected);
     items.insert(items.begin() + chosen, moved);
     DayListBox->Assign(items); // leaves no item selected
+    // A failed write is told; the move stays and is written with the next write of the file.
+    calendar_.WriteTaskFile();
     calendar_.History().Push(std::move(step));
 }
 

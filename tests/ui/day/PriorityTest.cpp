@@ -104,10 +104,17 @@ namespace {
         EXPECT_TRUE(Items(CellOf(20))[1].startsWith(QStringLiteral("Task D")));
     }
 
-    TEST_F(PriorityTest, ShouldKeepTheOrderAfterARestart)
+    TEST_F(PriorityTest, ShouldWriteTheOrderAtOnceAndKeepItAfterARestart)
     {
         OpenWithABC();
-        OnSelectedTask(15, 2, [](TDayForm& form) { ChoosePriority(form, 1); });
+        OnSelectedTask(15, 2, [this](TDayForm& form) {
+            ChoosePriority(form, 1);
+            // On disk before the day window or the program closes.
+            const std::vector<TaskRecord> written = ReadTaskFile(DataFile("Default-tasks.tsk"));
+            ASSERT_EQ(written.size(), 3U);
+            EXPECT_EQ(written[0].id, IdC);
+            EXPECT_EQ(written[1].id, IdA);
+        });
         ASSERT_TRUE(CloseForm());
         form.reset();
         EXPECT_EQ(ReadTaskFile(DataFile("Default-tasks.tsk"))[0].id, IdC);
