@@ -610,3 +610,36 @@ TEST_F(Sync, ShouldFindTheUsersCalendarsFromTheServersAddress)
 }
 
 } // namespace
+
+namespace {
+
+// A server without sync-collection: the members' ETags are listed instead, every time.
+TEST_F(Sync, ShouldListEtagsWhereTheServerHasNoSyncToken)
+{
+    FaultProxy proxy(server.Root());
+    proxy.SetRule([](const ProxiedRequest& r) -> std::optional<Fault> {
+        if (r.method == "REPORT" && r.body.contains("sync-collection"))
+            return Fault { 501, {} };
+        return std::nullopt;
+    });
+    const QUrl url = proxy.Via(calendar);
+    a.Open();
+    a.Add(Weekly("Listed", Dec21), "by its ETag");
+    a.Add(Once("Goes away", Dec28));
+    ExpectOk(a.Sync(url));
+    ExpectOk(b.Sync(url));
+    EXPECT_EQ(b.Describe(), a.Describe());
+    b.Open();
+    b.Rename(Only("Listed"), "Listed, renamed");
+    b.Delete(Only("Goes away"));
+    ExpectOk(b.Sync(url));
+    const sync::SyncSummary s = a.Sync(url);
+    ExpectOk(s);
+    EXPECT_EQ(s.changed, 1);
+    EXPECT_EQ(s.deleted, 1);
+    EXPECT_EQ(a.Describe(), b.Describe());
+    a.Open();
+    EXPECT_TRUE(sync::ReadSyncState(sync::SyncStatePath()).state.syncToken.empty());
+}
+
+} // namespace
