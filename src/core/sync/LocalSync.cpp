@@ -317,7 +317,12 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
 
     // Our versions of conflicts, as new tasks beside them: record, memo and ticks.
     const ical::TickedDays ticks = ical::ReadTickedDays(TaskList);
-    const std::int32_t nextId = firstNewId;
+    // New tasks take ids above every one the state names: a task deleted here keeps its id there
+    // until the server's copy is removed, and a new task under it would be taken for that one.
+    std::int32_t nextId = firstNewId;
+    for (const SyncItem& item : before.items)
+        if (item.taskId >= nextId && item.taskId < INT32_MAX)
+            nextId = item.taskId + 1;
     ical::ImportPlan copyPlan;
     for (const Decision* d : copies) {
         const cTask* mine = FindTask(d->taskId);
