@@ -64,7 +64,10 @@ namespace {
         KeyringAnswer answer { KeyringStatus::NoKeyring, {},
             QStringLiteral("The keyring did not answer within %1 seconds.").arg(timeoutMs / 1000) };
         bool answered = false;
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(timeoutMs);
         start(&loop, [&](const KeyringAnswer& given) {
             answer = given;
             answered = true;

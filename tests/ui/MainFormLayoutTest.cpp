@@ -154,9 +154,9 @@ namespace {
             { { "NewCalender1", "&New Calendar" }, { "OpenCalender1", "&Open Calendar" },
                 { "DeleteCalender1", "&Delete Calendar" }, { "N4", "-" },
                 { "ExportIcal1", "&Export to iCalendar..." },
-                { "ImportIcal1", "&Import from iCalendar..." }, { "N7", "-" },
-                { "Print1", "&Print" }, { "PrintPreview1", "Print Preview..." }, { "N3", "-" },
-                { "Exit1", "E&xit" } });
+                { "ImportIcal1", "&Import from iCalendar..." },
+                { "Synchronize1", "&Synchronize..." }, { "N7", "-" }, { "Print1", "&Print" },
+                { "PrintPreview1", "Print Preview..." }, { "N3", "-" }, { "Exit1", "E&xit" } });
         ExpectMenu(Find<QMenu>("Edit1"),
             { { "Undo1", "&Undo" }, { "Redo1", "&Redo" }, { "N8", "-" }, { "Find1", "&Find..." } });
         ExpectMenu(Find<QMenu>("View1"), { { "WeekStartsOnMonday1", "Week Starts on Monday" } });

@@ -18,6 +18,8 @@
 #include "ui/month/MonthView.h"
 #include "ui/month/TaskDeletion.h"
 #include "ui/month/TickChange.h"
+#include "ui/sync/SyncControl.h"
+#include "ui/sync/SyncUnit.h"
 #include "ui/tasks/TaskCommands.h"
 
 #include <QCloseEvent>
@@ -44,6 +46,7 @@ TMainForm::TMainForm(QWidget* parent)
     createClient();
     createMenus();
     createCellMenu();
+    sync_ = std::make_unique<SyncControl>(*this);
     month_ = std::make_unique<MonthView>(client,
         MonthView::Requests { [this] { ShowDay1->trigger(); },
             [this](int cell, QPoint at, bool fromKeyboard) {
@@ -70,6 +73,7 @@ TMainForm::TMainForm(QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    CloseSyncDialog(); // before the sync it shows
     FormDestroy();
 }
 
@@ -137,12 +141,18 @@ void TMainForm::createMenus()
     connect(AddMenuItem(file, "OpenCalender1", QStringLiteral("&Open Calendar")),
         &QAction::triggered, this, [this] { OpenAnotherCalendar(*this); });
     connect(AddMenuItem(file, "DeleteCalender1", QStringLiteral("&Delete Calendar")),
-        &QAction::triggered, this, [this] { DeleteCurrentCalendar(*this); });
+        &QAction::triggered, this, [this] {
+            sync_->StopForCalendarSwitch(); // the sync would write the state of files going
+            DeleteCurrentCalendar(*this);
+            sync_->CalendarOpened();
+        });
     AddMenuItem(file, "N4", QStringLiteral("-"));
     connect(AddMenuItem(file, "ExportIcal1", QStringLiteral("&Export to iCalendar...")),
         &QAction::triggered, this, [this] { ExportToIcalendar(*this); });
     connect(AddMenuItem(file, "ImportIcal1", QStringLiteral("&Import from iCalendar...")),
         &QAction::triggered, this, [this] { ImportFromIcalendar(*this); });
+    connect(AddMenuItem(file, "Synchronize1", QStringLiteral("&Synchronize...")),
+        &QAction::triggered, this, [this] { ShowSyncDialog(this, *sync_); });
     AddMenuItem(file, "N7", QStringLiteral("-"));
     QAction* print = AddMenuItem(file, "Print1", QStringLiteral("&Print"));
     print->setShortcut(QKeySequence::Print);
@@ -249,6 +259,7 @@ void TMainForm::FormCreate()
     DisplayedMonth = Now();
     ShiftMonth(DisplayedMonth, 0);
     LoadCalendar();
+    sync_->CalendarOpened();
 
     quitSignals_ = std::make_unique<QuitSignals>([this](int) { QuitSignalled(); });
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainForm::SessionEnding);
@@ -271,6 +282,7 @@ void TMainForm::LoadCalendar()
 
 bool TMainForm::SaveCalendar()
 {
+    sync_->StopForCalendarSwitch(); // a sync works on the open calendar
     SaveTicks(); // ticks that cannot be written stay in memory for the calendar's months
     if (taskFileRefused_)
         return true;
@@ -286,8 +298,10 @@ bool TMainForm::SaveCalendar()
 
 void TMainForm::SwitchCalendar()
 {
+    CloseSyncDialog(); // it shows the settings of the calendar that was open
     LoadCalendar();
     ShowMonth(DisplayedMonth);
+    sync_->CalendarOpened();
 }
 
 void TMainForm::ForgetCalendar(const std::string& calendar)
@@ -436,6 +450,9 @@ void TMainForm::FormShow()
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !isMaximized())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
     month_->ShowFirst(DisplayedMonth);
+    if (const sync::SyncStateRead read = SyncControl::ReadSettings();
+        read && read.state.atStartAndClose)
+        QTimer::singleShot(0, this, [this] { sync_->StartFromSettings(); });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -460,6 +477,9 @@ bool TMainForm::FormClose()
                MessageResult::No)
             != MessageResult::Yes)
         return false;
+    // Saved first: a sync that cannot end in time leaves the calendar as the user had it.
+    sync_->SyncBeforeClosing();
+    CloseSyncDialog();
     closed_ = true;
     KeepWindowSetting();
     delete find_; // it shows tasks that are freed next

@@ -21,6 +21,7 @@ namespace tallowin {
 class FindWindow;
 class MonthView;
 class QuitSignals;
+class SyncControl;
 enum class CellCommand;
 class WorkspaceLock;
 
@@ -115,6 +116,7 @@ private:
     UndoHistory history_;
     std::unique_ptr<WorkspaceLock> workspaceLock_;
     std::unique_ptr<QuitSignals> quitSignals_;
+    std::unique_ptr<SyncControl> sync_;
     bool workspaceRefused_ = false;
     bool taskFileRefused_ = false;
     bool closed_ = false; // the closing path has saved; nothing more is written
