@@ -22,7 +22,7 @@ class QNetworkReply;
 namespace tallowin::sync {
 
 struct DavLimits {
-    int timeoutMs = 30000; // a request that receives nothing for this long fails
+    int timeoutMs = 60000; // a request that receives nothing for this long fails
     qint64 maxResponseBytes = qint64 { 256 } << 20; // a longer answer fails
 };
 
