@@ -6,9 +6,9 @@
 
 #include <QApplication>
 #include <QPageLayout>
-#include <QPalette>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPalette>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
