@@ -75,38 +75,41 @@ void KeyringSession::SetUp()
     if (!withKeyring_)
         return;
 
-    QProcess keyring;
+    QProcess& keyring = keyring_;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address));
     env.insert(QStringLiteral("HOME"), folder_.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), KeyringFolder());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
     keyring.setProcessEnvironment(env);
+    keyring.setChildProcessModifier(EndWithParent);
     keyring.setStandardOutputFile(QProcess::nullDevice());
     keyring.setStandardErrorFile(QProcess::nullDevice());
     // --unlock reads the keyring's own password from standard input and makes the default
-    // collection with it; --daemonize returns once the keyring is on the bus.
+    // collection with it. In the foreground it stays this process's child, ended with it: a
+    // daemon whose bus went before it took its name would otherwise run on.
     keyring.start(QStringLiteral("gnome-keyring-daemon"),
         { QStringLiteral("--unlock"), QStringLiteral("--components=secrets"),
-            QStringLiteral("--daemonize") });
+            QStringLiteral("--foreground") });
     ASSERT_TRUE(keyring.waitForStarted(10000))
         << "gnome-keyring-daemon: " << keyring.errorString().toStdString();
     keyring.write("test keyring");
     keyring.closeWriteChannel();
-    ASSERT_TRUE(keyring.waitForFinished(20000));
-    ASSERT_EQ(keyring.exitCode(), 0) << "gnome-keyring-daemon did not start";
-    // The daemon's first process returns before the one that stays has taken its bus name.
+    // Ready once it has taken its name on the bus.
     QDBusConnectionInterface* names = QDBusConnection::sessionBus().interface();
     ASSERT_TRUE(names) << "no session bus at " << address.toStdString();
     QDeadlineTimer deadline(20000);
     while (!names->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value()) {
-        ASSERT_FALSE(deadline.hasExpired()) << "the keyring never came on the bus";
+        ASSERT_FALSE(deadline.hasExpired() || keyring.state() == QProcess::NotRunning)
+            << "the keyring never came on the bus";
         QThread::msleep(10);
     }
 }
 
 void KeyringSession::TearDown()
 {
+    keyring_.terminate();
+    keyring_.waitForFinished(5000);
     bus_.terminate();
     bus_.waitForFinished(5000);
 }

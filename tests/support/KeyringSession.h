@@ -25,6 +25,7 @@ private:
     bool withKeyring_;
     QTemporaryDir folder_;
     QProcess bus_;
+    QProcess keyring_;
 };
 
 // Every file below the folder whose bytes hold the text, in UTF-8 or UTF-16.
