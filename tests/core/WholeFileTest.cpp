@@ -275,7 +275,9 @@ TEST(WholeFile, ABatchThatCannotBeWrittenChangesNoFile)
         SCOPED_TRACE(count);
         std::vector<WholeFileWrite> batch;
         for (std::size_t i = 0; i < count; ++i) {
-            batch.push_back({ folder / ("f" + std::to_string(i)), i == 1 ? large : small });
+            std::string name = "f"; // appended, not "f" + ...: GCC 12 at -O3 warns of overlap
+            name += std::to_string(i);
+            batch.push_back({ folder / name, i == 1 ? large : small });
             WriteBytes(batch.back().path, old);
         }
         const std::vector<std::string> before = FolderNames(folder.Path());
