@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QThread>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/prctl.h>
 
 namespace tallowin::testing {
@@ -47,6 +49,16 @@ QString KeyringSession::KeyringFolder() const
 }
 
 void KeyringSession::SetUp()
+{
+    Start();
+    if (::testing::Test::HasFatalFailure()) {
+        std::fputs("The test keyring could not be started.\n", stderr);
+        std::fflush(nullptr);
+        std::_Exit(1); // the bus and the keyring end with this process
+    }
+}
+
+void KeyringSession::Start()
 {
     ASSERT_TRUE(folder_.isValid());
     const QDir root(folder_.path());
@@ -94,6 +106,8 @@ void KeyringSession::SetUp()
     ASSERT_TRUE(keyring.waitForStarted(10000))
         << "gnome-keyring-daemon: " << keyring.errorString().toStdString();
     keyring.write("test keyring");
+    // Written out before the channel closes: nothing runs the event loop that would write it.
+    ASSERT_TRUE(keyring.waitForBytesWritten(10000)) << "the keyring took no password";
     keyring.closeWriteChannel();
     // Ready once it has taken its name on the bus.
     QDBusConnectionInterface* names = QDBusConnection::sessionBus().interface();

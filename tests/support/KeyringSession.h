@@ -15,6 +15,8 @@ class KeyringSession : public ::testing::Environment {
 public:
     // withKeyring false: the session bus alone, no Secret Service on it.
     explicit KeyringSession(bool withKeyring = true);
+    // Starts the bus and the keyring; where they do not come up the test program ends failed
+    // (rather than every test reported skipped, as a failed environment would have them).
     void SetUp() override;
     void TearDown() override;
 
@@ -22,6 +24,7 @@ public:
     QString KeyringFolder() const;
 
 private:
+    void Start();
     bool withKeyring_;
     QTemporaryDir folder_;
     QProcess bus_;
