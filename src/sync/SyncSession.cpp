@@ -85,8 +85,11 @@ QStringList SyncSummary::Lines() const
     return lines;
 }
 
+constexpr int GateRetryMs = 200;
+
 struct SyncSession::Run {
     SyncSession* session = nullptr;
+    std::uint64_t number = 0; // which of the session's runs
     QUrl collection;
     std::unique_ptr<DavClient> client;
     SyncState state;
@@ -199,7 +202,7 @@ struct SyncSession::Run {
     void FetchNext()
     {
         if (fetchedUpTo >= toFetch.size()) {
-            ApplyHere();
+            ApplyWhenAllowed();
             return;
         }
         emit session->Progress(QStringLiteral("Fetching"), static_cast<int>(fetchedUpTo),
@@ -243,6 +246,23 @@ struct SyncSession::Run {
                 }
                 FetchNext();
             });
+    }
+
+    // The calendar's step once the gate lets it run; asked again every GateRetryMs until then
+    // (a cancel or the session's end stops the asking).
+    void ApplyWhenAllowed()
+    {
+        if (ended)
+            return;
+        if (session->mayApply_ && !session->mayApply_()) {
+            emit session->Progress(QStringLiteral("Waiting for the open dialog"), 0, 0);
+            QTimer::singleShot(GateRetryMs, session, [session = session, number = number] {
+                if (session->run_ && session->run_->number == number)
+                    session->run_->ApplyWhenAllowed();
+            });
+            return;
+        }
+        ApplyHere();
     }
 
     void ApplyHere()
@@ -451,6 +471,7 @@ void SyncSession::Start(const QUrl& url, const QString& user, const QString& pas
     run_ = std::make_unique<Run>();
     Run& run = *run_;
     run.session = this;
+    run.number = ++runs_;
     run.collection = url.adjusted(QUrl::NormalizePathSegments | QUrl::RemoveFragment);
     if (!run.collection.path().endsWith(u'/'))
         run.collection.setPath(run.collection.path() + u'/');

@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace tallowin::sync {
@@ -47,6 +49,9 @@ public:
     ~SyncSession() override;
 
     void SetLimits(const DavLimits& limits) { limits_ = limits; }
+    // Asked before the calendar's step: while it answers false (a dialog holds tasks of the
+    // calendar), the step waits and asks again, so that no task is changed under it.
+    void SetApplyGate(std::function<bool()> mayApply) { mayApply_ = std::move(mayApply); }
     // Starts syncing with the collection `url` as `user`; returns at once. The url and user
     // are stored in the calendar's sync state; a url other than the stored one starts afresh
     // (the state's items and token are dropped, its interval and start setting kept).
@@ -67,6 +72,8 @@ private:
     void End(SyncSummary summary);
 
     DavLimits limits_;
+    std::function<bool()> mayApply_;
+    std::uint64_t runs_ = 0; // runs started, naming each for the gate's later asking
     bool running_ = false;
     std::unique_ptr<Run> run_;
     std::unique_ptr<Run> finishedRun_;

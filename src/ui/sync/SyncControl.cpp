@@ -33,6 +33,10 @@ SyncControl::SyncControl(OpenCalendar& calendar)
     : calendar_(calendar)
 {
     InstallKeyringPassword(); // the timed and the start syncs ask the keyring after the environment
+    // A modal dialog (Modify, the day window, a message) may hold tasks of the calendar: the
+    // sync changes the calendar once it is closed. Closing waits for no dialog.
+    session_.SetApplyGate(
+        [this] { return closing_ || QApplication::activeModalWidget() == nullptr; });
     timer_.setTimerType(Qt::VeryCoarseTimer);
     QObject::connect(&timer_, &QTimer::timeout, &context_, [this] { TimerFired(); });
     QObject::connect(&session_, &sync::SyncSession::Progress, &context_,

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -210,6 +211,42 @@ TEST_F(SyncWindowTest, ShouldCarryTasksToASecondWorkspaceAndItsChangeBack)
     for (const std::filesystem::path& folder : { Folder(), SecondFolder() })
         EXPECT_EQ(FilesHolding(QString::fromStdString(folder.string()), Password), QStringList());
     EXPECT_EQ(FilesHolding(QDir::homePath(), Password), QStringList());
+}
+
+// A dialog that holds tasks (Modify, the day window) is modal: a sync brings its changes in
+// only once no modal dialog is open, and never changes tasks under one.
+TEST_F(SyncWindowTest, ShouldChangeTheCalendarOnlyOnceNoModalDialogIsOpen)
+{
+    const DayNumber dentist = EncodeDate(2026, 12, 16);
+    WriteTaskFile({ MakeTask(1001, "Dentist", dentist, dentist, OccurrenceKind::Once) });
+    OpenWorkspace(Folder());
+    TSyncForm* dialog = OpenDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(SyncNow(dialog, collection));
+
+    OpenWorkspace(SecondFolder());
+    dialog = OpenDialog();
+    ASSERT_TRUE(dialog);
+    Control<QLineEdit>(dialog, "ServerEB")->setText(collection.toString());
+    Control<QLineEdit>(dialog, "UserEB")->setText(User);
+    Control<QLineEdit>(dialog, "PasswordEB")->setText(Password);
+    QTest::mouseClick(Control<QPushButton>(dialog, "SyncNowBT"), Qt::LeftButton);
+    // Opened before the event loop runs again, so before any answer of the server.
+    QDialog holding(form.get());
+    holding.setWindowModality(Qt::ApplicationModal);
+    holding.show();
+    auto* status = Control<QLabel>(dialog, "StatusLB");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return status->text().startsWith(QLatin1String("Waiting for the open dialog")); },
+        SyncWaitMs))
+        << status->text().toStdString();
+    QTest::qWait(500); // the gate is asked again meanwhile
+    EXPECT_EQ(TaskList, nullptr) << "no task came in while the dialog was open";
+    EXPECT_FALSE(Shows(16, QStringLiteral("Dentist")));
+
+    holding.close();
+    ASSERT_TRUE(Ended(dialog));
+    EXPECT_TRUE(Shows(16, QStringLiteral("Dentist")));
 }
 
 TEST_F(SyncWindowTest, ShouldKeepNothingWhenCancelledWithEscape)
