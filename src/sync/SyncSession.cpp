@@ -89,7 +89,7 @@ constexpr int GateRetryMs = 200;
 
 struct SyncSession::Run {
     SyncSession* session = nullptr;
-    std::uint64_t number = 0; // which of the session's runs
+    QTimer gateTimer; // asks the gate again while it holds the calendar's step
     QUrl collection;
     std::unique_ptr<DavClient> client;
     SyncState state;
@@ -249,17 +249,14 @@ struct SyncSession::Run {
     }
 
     // The calendar's step once the gate lets it run; asked again every GateRetryMs until then
-    // (a cancel or the session's end stops the asking).
+    // (the end of the run, a cancel too, stops the asking).
     void ApplyWhenAllowed()
     {
         if (ended)
             return;
         if (session->mayApply_ && !session->mayApply_()) {
             emit session->Progress(QStringLiteral("Waiting for the open dialog"), 0, 0);
-            QTimer::singleShot(GateRetryMs, session, [session = session, number = number] {
-                if (session->run_ && session->run_->number == number)
-                    session->run_->ApplyWhenAllowed();
-            });
+            gateTimer.start();
             return;
         }
         ApplyHere();
@@ -471,7 +468,10 @@ void SyncSession::Start(const QUrl& url, const QString& user, const QString& pas
     run_ = std::make_unique<Run>();
     Run& run = *run_;
     run.session = this;
-    run.number = ++runs_;
+    run.gateTimer.setSingleShot(true);
+    run.gateTimer.setInterval(GateRetryMs);
+    QObject::connect(
+        &run.gateTimer, &QTimer::timeout, &run.gateTimer, [&run] { run.ApplyWhenAllowed(); });
     run.collection = url.adjusted(QUrl::NormalizePathSegments | QUrl::RemoveFragment);
     if (!run.collection.path().endsWith(u'/'))
         run.collection.setPath(run.collection.path() + u'/');
@@ -512,6 +512,7 @@ void SyncSession::End(SyncSummary summary)
         return;
     Run& run = *run_;
     run.ended = true;
+    run.gateTimer.stop();
     if (run.client) {
         summary.requests = run.client->RequestsSent();
         run.client->AbortAll();

@@ -21,7 +21,6 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
-#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -73,7 +72,6 @@ private:
 
     DavLimits limits_;
     std::function<bool()> mayApply_;
-    std::uint64_t runs_ = 0; // runs started, naming each for the gate's later asking
     bool running_ = false;
     std::unique_ptr<Run> run_;
     std::unique_ptr<Run> finishedRun_;
