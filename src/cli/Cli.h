@@ -165,6 +165,9 @@ std::filesystem::path HelperTool(const std::string& name);
 // with Qt (find reads memos; a settings file that only QSettings can read). These are what the
 // two builds do differently (WithoutQt.cpp, WithQt.cpp).
 void StartPlatform();
+// The helper programs built with Qt (tallowin-ics, tallowin-sync), before their application
+// object: Qt's messages kept to fatal ones, the offscreen platform, then StartPlatform.
+void StartQtHelper();
 // The "DefaultCalendar" setting as ReadDefaultCalendarSetting gives it.
 std::optional<std::string> DefaultCalendarSetting(const Options& options);
 int RunFind(const Options& options);

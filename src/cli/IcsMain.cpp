@@ -80,13 +80,7 @@ void Import(const std::string& file)
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtFatalMsg)
-            std::fprintf(stderr, "tallowin-cli: %s\n", message.toUtf8().constData());
-    });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    tallowin::cli::StartQtHelper();
     try {
         if (argc < 3
             || (std::strcmp(argv[1], "export") != 0 && std::strcmp(argv[1], "import") != 0))

@@ -76,13 +76,7 @@ int Sync(const Options& options)
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtFatalMsg)
-            std::fprintf(stderr, "tallowin-cli: %s\n", message.toUtf8().constData());
-    });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    tallowin::cli::StartQtHelper();
     try {
         Options options;
         const std::pair<const char*, std::optional<std::string>*> valued[] = {
