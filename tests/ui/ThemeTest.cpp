@@ -14,9 +14,11 @@
 #include "ui/support/MainFormFixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFrame>
 #include <QImage>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -307,13 +309,19 @@ namespace {
         ASSERT_TRUE(ReadRtf(QByteArray("{\\rtf1\\ansi Plain\\par}"), *memo->document()));
         EXPECT_EQ(background(), themeBase);
 
-        auto document = std::make_unique<QTextDocument>();
-        document->setPlainText(QStringLiteral("No colours of its own"));
-        ShowMemoDocument(*memo, std::move(document));
+        // A memo read in the background and built into the memo a step at a time likewise.
+        memo->setPlainText(QStringLiteral("No colours of its own"));
         EXPECT_EQ(background(), themeBase);
-        auto coloured = std::make_unique<QTextDocument>();
-        ASSERT_TRUE(ReadRtf(blackInk, *coloured));
-        ShowMemoDocument(*memo, std::move(coloured));
+        const QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("memo")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(blackInk);
+        file.close();
+        bool loaded = false;
+        const MemoLoad load(
+            file.fileName().toStdString(), *memo->document(),
+            [&](const RtfReadResult& read) { loaded = read.ok; }, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }));
         EXPECT_GE(Contrast(background(), Qt::black), MinimumContrast);
     }
 

@@ -24,24 +24,39 @@ QFont MemoDefaultFont()
     return { QStringLiteral("MS Sans Serif"), 8 };
 }
 
+namespace {
+    // Reads the file whole and hands its bytes to `read`, naming the file in any refusal.
+    template <class Read> RtfReadResult LoadFile(const std::filesystem::path& path, Read read)
+    {
+        const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(PathText(path));
+        // One byte more than the limit is enough to know that a file is too large. A FIFO or
+        // a device in the memo's place is refused without waiting on it.
+        const ReadResult file = ReadFileWhole(path, static_cast<std::size_t>(RtfInputLimit()) + 1);
+        if (file.state != InputFile::State::Open) {
+            const std::string reason
+                = file.state == InputFile::State::Missing ? std::strerror(ENOENT) : file.reason;
+            return { false, true,
+                cannotOpen + QStringLiteral(": ") + QString::fromStdString(reason) };
+        }
+        const QByteArrayView bytes(reinterpret_cast<const char*>(file.bytes.data()),
+            static_cast<qsizetype>(file.bytes.size()));
+        RtfReadResult result = read(bytes);
+        if (!result && !result.cancelled)
+            result.message = cannotOpen + QStringLiteral(": ") + result.message;
+        return result;
+    }
+} // namespace
+
 RtfReadResult LoadRtfFile(
     const std::filesystem::path& path, QTextDocument& into, const std::stop_token& stop)
 {
-    const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(PathText(path));
-    // One byte more than the limit is enough to know that a file is too large. A FIFO or a
-    // device in the memo's place is refused without waiting on it.
-    const ReadResult read = ReadFileWhole(path, static_cast<std::size_t>(RtfInputLimit()) + 1);
-    if (read.state != InputFile::State::Open) {
-        const std::string reason
-            = read.state == InputFile::State::Missing ? std::strerror(ENOENT) : read.reason;
-        return { false, true, cannotOpen + QStringLiteral(": ") + QString::fromStdString(reason) };
-    }
-    const QByteArrayView bytes(reinterpret_cast<const char*>(read.bytes.data()),
-        static_cast<qsizetype>(read.bytes.size()));
-    RtfReadResult result = ReadRtf(bytes, into, stop);
-    if (!result && !result.cancelled)
-        result.message = cannotOpen + QStringLiteral(": ") + result.message;
-    return result;
+    return LoadFile(path, [&](QByteArrayView bytes) { return ReadRtf(bytes, into, stop); });
+}
+
+RtfReadResult LoadRtfFileModel(
+    const std::filesystem::path& path, rtf::DocumentModel& into, const std::stop_token& stop)
+{
+    return LoadFile(path, [&](QByteArrayView bytes) { return ReadRtfModel(bytes, into, stop); });
 }
 
 RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument& document)

@@ -28,6 +28,9 @@ struct [[nodiscard]] RtfSaveResult {
 // content was refused. `into` is unchanged then. `stop` as for ReadRtf.
 RtfReadResult LoadRtfFile(
     const std::filesystem::path& path, QTextDocument& into, const std::stop_token& stop = {});
+// The same into a model, for a rtf::DocumentFill to build later (see ReadRtfModel).
+RtfReadResult LoadRtfFileModel(
+    const std::filesystem::path& path, rtf::DocumentModel& into, const std::stop_token& stop = {});
 // A memo whose RTF is larger than MaxRtfInputBytes, which could not be loaded again, is
 // refused before anything is written.
 RtfSaveResult SaveRtfFile(const std::filesystem::path& path, const QTextDocument& document);

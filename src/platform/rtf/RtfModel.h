@@ -65,6 +65,7 @@ struct DocumentModel {
     int defaultFont = 0;
     std::vector<std::optional<Rgb>> colors; // std::nullopt: the automatic colour
     std::vector<QString> links; // the addresses of HYPERLINK fields
+    bool plain = false; // plain text: every run and paragraph in the document's default formats
 };
 
 } // namespace tallowin::rtf

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "platform/rtf/RtfInput.h"
+#include "platform/rtf/RtfModel.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -35,6 +36,10 @@ namespace tallowin {
 // character of this type, drawn as nothing, whose format carries the run's text.
 inline constexpr int HiddenTextObject = QTextFormat::UserObject + 1;
 inline constexpr int HiddenTextProperty = QTextFormat::UserProperty + 1;
+
+// A block whose format holds this (true) goes on with the paragraph of the block before it: a
+// long paragraph shown in pieces (see DocumentFill). Written back as one paragraph.
+inline constexpr int ContinuesParagraphProperty = QTextFormat::UserProperty + 2;
 
 // The hidden text an object character carries; empty for any other format.
 QString HiddenTextOf(const QTextCharFormat& format);
@@ -58,5 +63,10 @@ bool WrapsAnywhere(QStringView text);
 // requested (from another thread); the result is then `cancelled` and `into` holds part of
 // the document or is left as it was.
 RtfReadResult ReadRtf(QByteArrayView bytes, QTextDocument& into, const std::stop_token& stop = {});
+
+// Reads the bytes as ReadRtf does, into a model rather than a document (plain text as a model
+// marked plain), for a rtf::DocumentFill to build later, elsewhere. `into` is replaced when ok.
+RtfReadResult ReadRtfModel(
+    QByteArrayView bytes, rtf::DocumentModel& into, const std::stop_token& stop = {});
 
 } // namespace tallowin

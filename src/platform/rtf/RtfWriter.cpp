@@ -146,7 +146,15 @@ namespace {
         QString openLink_; // the link whose field result is being written
         RunAttributes beforeLink_; // the RTF state outside that field
         std::optional<ParagraphKey> paragraph_;
+        bool paragraphEmpty_ = true; // nothing written yet of the paragraph under way
     };
+
+    // A block that goes on with the paragraph of the one before it (a piece of a long one).
+    bool Continues(const QTextBlock& block)
+    {
+        return block.isValid() && block.blockNumber() > 0
+            && block.blockFormat().boolProperty(ContinuesParagraphProperty);
+    }
 
     Writer::Writer(const QTextDocument& document)
         : document_(document)
@@ -280,10 +288,13 @@ namespace {
         WriteWord("\\uc1");
     }
 
+    // Pieces of one paragraph are written as one: its format is that of its first block.
     void Writer::WriteParagraph(const QTextBlock& block)
     {
-        WriteParagraphStart(block);
-        bool empty = true;
+        if (!Continues(block)) {
+            WriteParagraphStart(block);
+            paragraphEmpty_ = true;
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const RunAttributes run = AttributesOf(fragment.charFormatIndex());
@@ -297,10 +308,12 @@ namespace {
                 for (qsizetype i = 0; i < fragment.length(); ++i)
                     WriteHidden(run.hidden); // adjacent objects alike share one fragment
             }
-            empty = false;
+            paragraphEmpty_ = false;
         }
+        if (Continues(block.next()))
+            return;
         WriteLinkChange({});
-        if (empty)
+        if (paragraphEmpty_)
             WriteAttributes(AttributesOf(block.charFormatIndex()));
         WriteWord("\\par");
         out_.append("\r\n");

@@ -313,10 +313,7 @@ void TDayForm::LoadMemo(std::int32_t id)
     if (ReadsInBackground(MemoPath(id))) {
         memoLoad_ = new MemoLoad(
             MemoPath(id), *Memo1->document(),
-            [this, id](const RtfReadResult& loaded, std::unique_ptr<QTextDocument> document) {
-                MemoLoaded(id, loaded, std::move(document));
-            },
-            this);
+            [this, id](const RtfReadResult& loaded) { MemoLoaded(id, loaded); }, this);
         MemoLoading->show();
         return;
     }
@@ -333,8 +330,7 @@ void TDayForm::LoadMemo(std::int32_t id)
     EditBT->setEnabled(true);
 }
 
-void TDayForm::MemoLoaded(
-    std::int32_t id, const RtfReadResult& loaded, std::unique_ptr<QTextDocument> document)
+void TDayForm::MemoLoaded(std::int32_t id, const RtfReadResult& loaded)
 {
     std::exchange(memoLoad_, nullptr)->deleteLater(); // it is running this call
     MemoLoading->hide();
@@ -342,11 +338,6 @@ void TDayForm::MemoLoaded(
         MemoUnreadable(loaded.message);
         return;
     }
-    // Qt lays out here what shows at once, and a paragraph always whole: one of megabytes takes
-    // seconds, under the busy pointer.
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    ShowMemoDocument(*Memo1, std::move(document));
-    QGuiApplication::restoreOverrideCursor();
     loadedTaskId_ = id;
     EditBT->setEnabled(true);
 }
@@ -367,8 +358,11 @@ void TDayForm::MemoUnreadable(const QString& message)
 
 void TDayForm::StopMemoLoad()
 {
+    if (memoLoad_ == nullptr)
+        return;
     delete std::exchange(memoLoad_, nullptr);
     MemoLoading->hide();
+    Memo1->clear(); // what was built of the memo, which is not all of it
 }
 
 void TDayForm::CancelLoadBTClick()

@@ -82,8 +82,7 @@ private:
     // A memo large enough to take a while is read in the background; Edit comes on when it is
     // shown. Until then the memo is empty and no save can write over its file.
     void LoadMemo(std::int32_t id);
-    void MemoLoaded(
-        std::int32_t id, const RtfReadResult& loaded, std::unique_ptr<QTextDocument> document);
+    void MemoLoaded(std::int32_t id, const RtfReadResult& loaded);
     // Nothing of the task is shown, so nothing may be written over its file.
     void MemoUnreadable(const QString& message);
     // Ends a background read that has not finished, without showing anything of it.

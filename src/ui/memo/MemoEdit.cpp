@@ -6,6 +6,7 @@
 #include "platform/rtf/RtfFile.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "ui/memo/MemoPieces.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -171,6 +172,17 @@ QMimeData* MemoEdit::createMimeDataFromSelection() const
 bool MemoEdit::canInsertFromMimeData(const QMimeData* source) const
 {
     return !RtfOn(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
+}
+
+void MemoEdit::keyPressEvent(QKeyEvent* event)
+{
+    const int from = textCursor().selectionStart();
+    const int revision = document()->revision();
+    QTextEdit::keyPressEvent(event);
+    // Enter made a paragraph (Shift+Enter only a line break within one).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && document()->revision() != revision)
+        EndPieces(*document(), from, textCursor().position());
 }
 
 void MemoEdit::insertFromMimeData(const QMimeData* source)

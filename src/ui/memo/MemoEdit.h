@@ -20,6 +20,7 @@ protected:
     [[nodiscard]] QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // What Tab does in a memo: type a tab (Ctrl+Tab then leaves the memo), or move on to the next

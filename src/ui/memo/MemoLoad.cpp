@@ -7,8 +7,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTextDocument>
-#include <QTextEdit>
-#include <QThread>
+#include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -38,27 +38,21 @@ BackgroundMemoBytesForTesting::~BackgroundMemoBytesForTesting()
     backgroundBytes = previous_;
 }
 
-MemoLoad::MemoLoad(
-    std::filesystem::path path, const QTextDocument& like, Done done, QObject* parent)
+MemoLoad::MemoLoad(std::filesystem::path path, QTextDocument& into, Done done, QObject* parent)
     : QObject(parent)
-    , like_(like.clone())
+    , into_(into)
     , done_(std::move(done))
 {
     QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
     busyPointer_ = true;
-    QThread* home = thread();
-    thread_ = std::jthread([this, home, path = std::move(path)](const std::stop_token& stop) {
-        // Made here, so that the lists and frames the reader adds belong to this thread.
-        std::unique_ptr<QTextDocument> document(like_->clone());
-        RtfReadResult result = LoadRtfFile(path, *document, stop);
+    steps_.setInterval(1); // leaves the window its turn between steps
+    connect(&steps_, &QTimer::timeout, this, &MemoLoad::Step);
+    thread_ = std::jthread([this, path = std::move(path)](const std::stop_token& stop) {
+        RtfReadResult result = LoadRtfFileModel(path, model_, stop);
         if (stop.stop_requested())
-            return; // the document is thrown away here, on the thread it belongs to
-        if (result)
-            document->moveToThread(home);
-        else
-            document.reset();
+            return;
+        wrapsAnywhere_ = result && rtf::WrapsAnywhere(model_);
         result_ = std::move(result);
-        document_ = std::move(document);
         // Posted to this object: dropped unread when it is destroyed first.
         QCoreApplication::postEvent(this, new QEvent(ReadEnded));
     });
@@ -76,32 +70,54 @@ bool MemoLoad::event(QEvent* event)
 {
     if (event->type() != ReadEnded)
         return QObject::event(event);
-    Finish();
+    Read();
     return true;
+}
+
+void MemoLoad::Read()
+{
+    thread_.join(); // it has nothing left to do but end
+    if (!result_) {
+        Finish();
+        return;
+    }
+    fill_ = std::make_unique<rtf::DocumentFill>(std::move(model_), into_, wrapsAnywhere_, true);
+    steps_.start();
+    Step(); // the first lines at once
+}
+
+void MemoLoad::Step()
+{
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::microseconds;
+    const Clock::time_point start = Clock::now();
+    const bool done = fill_->Step(start + building_);
+    // Qt lays out what a step built as the step ends, which takes longer than the building: the
+    // time to build is kept to what makes the whole step take about StepMilliseconds.
+    const Clock::duration step = std::chrono::milliseconds(StepMilliseconds);
+    const Clock::duration took = std::max<Clock::duration>(Clock::now() - start, microseconds(100));
+    const double ratio = std::clamp(
+        static_cast<double>(step.count()) / static_cast<double>(took.count()), 0.5, 2.0);
+    building_ = std::clamp(std::chrono::duration_cast<Clock::duration>(building_ * ratio),
+        Clock::duration(microseconds(200)), step);
+    if (!done)
+        return; // the timer asks for the next step
+    steps_.stop();
+    fill_.reset(); // undo back on for the memo
+    Finish();
 }
 
 void MemoLoad::Finish()
 {
-    thread_.join(); // it has nothing left to do but end
     RestoreCursor(); // before any message about the memo
     // `done` may destroy this load (a later deletion, not within this call).
-    done_(result_, std::move(document_));
+    done_(result_);
 }
 
 void MemoLoad::RestoreCursor()
 {
     if (std::exchange(busyPointer_, false))
         QGuiApplication::restoreOverrideCursor();
-}
-
-void ShowMemoDocument(QTextEdit& memo, std::unique_ptr<QTextDocument> document)
-{
-    // Qt deletes a memo's first document itself; one read in the background before is ours.
-    QTextDocument* shown = memo.document();
-    const std::unique_ptr<QTextDocument> replaced(shown->parent() == &memo ? shown : nullptr);
-    memo.setWordWrapMode(document->defaultTextOption().wrapMode());
-    document->setParent(&memo);
-    memo.setDocument(document.release());
 }
 
 } // namespace tallowin

@@ -3,9 +3,12 @@
 // cancelled). Small memos are read at once, as before; this is for the large ones.
 #pragma once
 
+#include "platform/rtf/RtfDocumentBuilder.h"
 #include "platform/rtf/RtfReader.h"
 
 #include <QObject>
+#include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,7 +16,6 @@
 #include <thread>
 
 class QTextDocument;
-class QTextEdit;
 
 namespace tallowin {
 
@@ -38,17 +40,20 @@ private:
     std::uintmax_t previous_;
 };
 
-// One memo file being read in a thread of its own into a new document with the settings
-// (default font, wrapping, margins) of an empty `like`. The busy pointer shows while it runs.
-// When the read ends, `done` runs on the thread that made the load, with the result and, when
-// it is ok, the document, which then belongs to that thread and to the caller. Destroying the
-// load before that stops the read and waits for it to stop (a few milliseconds); `done` then
-// never runs and the partial document is thrown away.
+// One memo file being read in a thread of its own, then built into `into` a step at a time on
+// the thread that made the load, so that the window paints and answers all along: each step
+// adds about StepMilliseconds of paragraphs, and paragraphs of megabytes go in pieces (see
+// rtf::DocumentFill). What is built shows as it comes. The busy pointer shows until the end.
+// When the memo is in, or could not be read, `done` runs with the result; `into` is untouched
+// by a read that fails. Destroying the load before that stops the read (waiting a few
+// milliseconds for the thread) or the building; `done` then never runs and `into` may hold
+// part of the memo. `into` must outlive the load.
 class MemoLoad final : public QObject {
 public:
-    using Done = std::function<void(const RtfReadResult&, std::unique_ptr<QTextDocument>)>;
+    using Done = std::function<void(const RtfReadResult&)>;
+    static constexpr int StepMilliseconds = 12;
 
-    MemoLoad(std::filesystem::path path, const QTextDocument& like, Done done, QObject* parent);
+    MemoLoad(std::filesystem::path path, QTextDocument& into, Done done, QObject* parent);
     ~MemoLoad() override;
     MemoLoad(const MemoLoad&) = delete;
     MemoLoad& operator=(const MemoLoad&) = delete;
@@ -57,19 +62,21 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void Read();
+    void Step();
     void Finish();
     void RestoreCursor();
 
-    std::unique_ptr<QTextDocument> like_; // read by the thread, deleted here after it ends
+    QTextDocument& into_;
     Done done_;
-    RtfReadResult result_; // written by the thread before it posts Finish
-    std::unique_ptr<QTextDocument> document_; // likewise
+    RtfReadResult result_; // written by the thread before it posts the end of the read
+    rtf::DocumentModel model_; // likewise; handed over to the fill
+    bool wrapsAnywhere_ = false; // likewise
+    std::unique_ptr<rtf::DocumentFill> fill_;
+    QTimer steps_;
+    std::chrono::steady_clock::duration building_ = std::chrono::milliseconds(3); // of a step
     bool busyPointer_ = false;
     std::jthread thread_; // last: started once everything above is in place
 };
-
-// Shows a document that a MemoLoad read in `memo`, in place of the one it shows, which is
-// deleted. The memo takes the document's wrapping, so that it lays the document out once.
-void ShowMemoDocument(QTextEdit& memo, std::unique_ptr<QTextDocument> document);
 
 } // namespace tallowin

@@ -1,7 +1,9 @@
 #include "ui/memo/MemoToolbar.h"
 
 #include "platform/ThemeColours.h"
+#include "platform/rtf/RtfReader.h"
 #include "ui/memo/MemoGlyphs.h"
+#include "ui/memo/MemoPieces.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -330,17 +332,28 @@ void MemoToolbar::AlignClick(int tag)
 {
     if (paragraphChangesAllowed_ && !paragraphChangesAllowed_())
         return;
-    memo_->setAlignment(AlignmentOfTag(tag));
+    QTextBlockFormat format;
+    format.setAlignment(AlignmentOfTag(tag));
+    WholeParagraphs(memo_->textCursor()).mergeBlockFormat(format);
 }
 
 void MemoToolbar::BulletSBClick()
 {
     if (paragraphChangesAllowed_ && !paragraphChangesAllowed_())
         return;
-    QTextCursor cursor = memo_->textCursor();
+    QTextCursor cursor = WholeParagraphs(memo_->textCursor());
     cursor.beginEditBlock();
     if (BulletSB->isChecked()) {
-        cursor.createList(QTextListFormat::ListDisc);
+        QTextList* list = cursor.createList(QTextListFormat::ListDisc);
+        // One bullet to a paragraph: its pieces after the first stay out of the list, where
+        // its text goes.
+        for (const QTextBlock& block : BlocksOf(cursor))
+            if (block.blockFormat().boolProperty(ContinuesParagraphProperty)) {
+                list->remove(block);
+                QTextBlockFormat format = block.blockFormat();
+                format.setIndent(list->format().indent());
+                QTextCursor(block).setBlockFormat(format);
+            }
     } else {
         for (const QTextBlock& block : BlocksOf(cursor)) {
             if (QTextList* list = block.textList())

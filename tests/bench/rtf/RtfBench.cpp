@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -284,8 +285,8 @@ bool LaidOutToTheEnd(const QTextDocument& document)
     return last != nullptr && last->lineCount() > 0;
 }
 
-// Read into a new document, as the background read does, then shown in the memo and painted:
-// the time from selecting the task to the memo on screen, on one thread.
+// Read into the memo at once, as a memo that is not read in the background is, and painted: the
+// time from selecting the task to the memo on screen, on one thread.
 void BM_MemoOpen(benchmark::State& state)
 {
     const QByteArray rtf = BenchMemo(static_cast<int>(state.range(0)));
@@ -295,27 +296,20 @@ void BM_MemoOpen(benchmark::State& state)
     }
     QTextEdit* memo = nullptr;
     const std::unique_ptr<QWidget> window = MemoWindow(memo);
-    double read = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        auto document = std::make_unique<QTextDocument>();
-        document->setDefaultFont(memo->document()->defaultFont());
-        if (!ReadRtf(rtf, *document))
+        if (!ReadRtf(rtf, *memo->document()))
             state.SkipWithError("refused");
-        read += static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        ShowMemoDocument(*memo, std::move(document));
         PaintMemo(*memo);
     }
     state.counters["rtf_bytes"] = static_cast<double>(rtf.size());
-    state.counters["read_ms"] = read / static_cast<double>(state.iterations());
 }
 
-// As the day window opens a memo read in the background, with the event loop running: a timer
-// every millisecond stands for the window's frames. first_frame_ms: from the start of the read
-// to the first frame; read_ms: to the document read; shown_ms: to it shown in the memo;
-// laid_out_ms: to its last line laid out (Qt lays the rest out in steps, between frames);
-// longest_stall_ms: the longest time between two frames from the start to the last line.
+// As the day window opens a memo read in the background and built into the memo a step at a
+// time, with the event loop running: a timer every millisecond stands for the window's frames.
+// first_frame_ms: from the start of the read to the first frame; first_text_ms: to the first
+// text in the memo; built_ms: to the whole memo in it; laid_out_ms: to its last line laid out;
+// longest_stall_ms: the longest time between two frames from the start to the last line;
+// paint_ms: a frame of the memo scrolled to its middle, once all of it is in.
 void BM_MemoOpenInBackground(benchmark::State& state)
 {
     const QByteArray rtf = BenchMemo(static_cast<int>(state.range(0)));
@@ -330,49 +324,63 @@ void BM_MemoOpenInBackground(benchmark::State& state)
     QTextEdit* memo = nullptr;
     const std::unique_ptr<QWidget> window = MemoWindow(memo);
     QApplication::processEvents();
-    double firstFrame = 0, read = 0, shown = 0, laidOut = 0, stall = 0;
+    double firstFrame = 0, firstText = 0, built = 0, laidOut = 0, stall = 0, paint = 0;
     for (auto _ : state) {
         memo->clear();
         QElapsedTimer clock;
-        std::optional<double> first;
+        const auto now = [&clock] { return static_cast<double>(clock.nsecsElapsed()) / 1e6; };
+        std::optional<double> first, text, builtAt;
         double lastFrame = 0, longest = 0;
         QTimer frames;
         QObject::connect(&frames, &QTimer::timeout, [&] {
-            const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            const double at = now();
             if (!first)
-                first = now;
-            longest = std::max(longest, now - lastFrame);
-            lastFrame = now;
+                first = at;
+            longest = std::max(longest, at - lastFrame);
+            lastFrame = at;
         });
-        std::optional<double> readAt, shownAt;
+        const QMetaObject::Connection typed = QObject::connect(memo, &QTextEdit::textChanged, [&] {
+            if (!text && !memo->document()->isEmpty())
+                text = now();
+        });
         clock.start();
         frames.start(1);
-        const MemoLoad load(
-            path.toStdString(), *memo->document(),
-            [&](const RtfReadResult& loaded, std::unique_ptr<QTextDocument> document) {
-                readAt = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-                if (loaded)
-                    ShowMemoDocument(*memo, std::move(document));
-                shownAt = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-            },
-            nullptr);
-        while (!shownAt || !LaidOutToTheEnd(*memo->document()))
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const double end = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        {
+            const MemoLoad load(
+                path.toStdString(), *memo->document(),
+                [&](const RtfReadResult& loaded) {
+                    if (!loaded)
+                        state.SkipWithError("refused");
+                    builtAt = now();
+                },
+                nullptr);
+            while (!builtAt || !LaidOutToTheEnd(*memo->document()))
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        QObject::disconnect(typed);
+        const double end = now();
         firstFrame += first.value_or(end);
-        read += *readAt;
-        shown += *shownAt;
+        firstText += text.value_or(end);
+        built += *builtAt;
         laidOut += end;
         stall += std::max(longest, end - lastFrame);
+        QScrollBar& bar = *memo->verticalScrollBar();
+        bar.setValue(bar.maximum() / 2);
+        constexpr int Paints = 5;
+        clock.restart();
+        for (int i = 0; i < Paints; ++i)
+            PaintMemo(*memo);
+        paint += now() / Paints;
     }
     const auto perRun
         = [&state](double total) { return total / static_cast<double>(state.iterations()); };
     state.counters["rtf_bytes"] = static_cast<double>(rtf.size());
     state.counters["first_frame_ms"] = perRun(firstFrame);
-    state.counters["read_ms"] = perRun(read);
-    state.counters["shown_ms"] = perRun(shown);
+    state.counters["first_text_ms"] = perRun(firstText);
+    state.counters["built_ms"] = perRun(built);
     state.counters["laid_out_ms"] = perRun(laidOut);
     state.counters["longest_stall_ms"] = perRun(stall);
+    state.counters["paint_ms"] = perRun(paint);
 }
 
 // Argument: the memo (see BenchMemo).

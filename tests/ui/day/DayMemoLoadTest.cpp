@@ -2,6 +2,8 @@
 // same document as a read at once, with Edit only after it; cancelled, superseded by another
 // task's memo, or cut short by closing the window, without anything written over its file.
 #include "platform/rtf/RtfFile.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 #include "ui/day/DayWindowFixture.h"
 #include "ui/memo/MemoLoad.h"
 #include "ui/support/BoxRecorder.h"
@@ -10,9 +12,11 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 #include <QTimer>
+#include <map>
 
 namespace tallowin::testing {
 namespace {
@@ -35,12 +39,14 @@ namespace {
         return rtf + "}";
     }
 
-    // The document as a sequence of runs: each paragraph's format and list, and each
-    // fragment's text and character format.
+    // The document as a sequence of runs: each paragraph's format and list (its style and
+    // which list of the document it is, by order), and each fragment's text and character
+    // format.
     struct MemoRun {
         int paragraph;
         QTextBlockFormat block;
         int listStyle;
+        int list;
         QString text;
         QTextCharFormat format;
         bool operator==(const MemoRun&) const = default;
@@ -49,13 +55,20 @@ namespace {
     std::vector<MemoRun> Runs(const QTextDocument& document)
     {
         std::vector<MemoRun> runs;
+        std::map<const QTextList*, int> lists;
         int paragraph = 0;
         for (QTextBlock block = document.begin(); block.isValid();
-             block = block.next(), ++paragraph)
+             block = block.next(), ++paragraph) {
+            // The list's object number is the document's own: compared as `list` instead.
+            QTextBlockFormat format = block.blockFormat();
+            format.clearProperty(QTextFormat::ObjectIndex);
+            const QTextList* list = block.textList();
+            const int number
+                = list ? lists.emplace(list, static_cast<int>(lists.size())).first->second : -1;
             for (auto it = block.begin(); !it.atEnd(); ++it)
-                runs.push_back({ paragraph, block.blockFormat(),
-                    block.textList() ? block.textList()->format().style() : 0, it.fragment().text(),
-                    it.fragment().charFormat() });
+                runs.push_back({ paragraph, format, list ? list->format().style() : 0, number,
+                    it.fragment().text(), it.fragment().charFormat() });
+        }
         return runs;
     }
 
@@ -135,6 +148,75 @@ namespace {
             Press(form, "SaveBT");
         });
         EXPECT_NE(Memo(IdB).find("typed"), std::string::npos);
+    }
+
+    // One paragraph of about 150,000 characters, in words of two formats by turns.
+    std::string LongParagraph()
+    {
+        std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+        for (int i = 0; i < 25'000; ++i)
+            rtf += (i % 2 ? "{\\b w" : "x") + std::to_string(10'000 + i % 10'000)
+                + (i % 2 ? "} " : " ");
+        return rtf + "\\par}";
+    }
+
+    // A long paragraph is built into the memo a step at a time, in pieces, and shows while the
+    // window answers; edited and saved, it is written as the same edit of the memo read whole.
+    TEST_F(DayMemoLoadTest, ShouldShowALongParagraphAsItIsBuiltAndSaveItWhole)
+    {
+        OpenWithLargeMemos();
+        const std::string memo = LongParagraph();
+        WriteMemo(IdB, memo);
+        BoxRecorder boxes({ MessageResult::Ok });
+        OnSelectedTask(15, 2, [&](TDayForm& form) {
+            SelectDayItem(form, 1);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !MemoOf(form)->document()->isEmpty() || !Loading(form); }, 20'000));
+            ASSERT_TRUE(Loading(form)) << "shown only once all of it was built";
+            EXPECT_FALSE(In<QPushButton>(form, "EditBT")->isEnabled());
+            int ticks = 0;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+            timer.start(0);
+            ASSERT_TRUE(WaitForTheMemo(form));
+            EXPECT_GT(ticks, 0) << "the window was frozen while the memo was built";
+            EXPECT_GT(MemoOf(form)->document()->blockCount(), 30);
+            EXPECT_TRUE(In<QPushButton>(form, "EditBT")->isEnabled());
+            EditAndType(form, QStringLiteral("typed"));
+            Press(form, "SaveBT");
+        });
+        QTextDocument whole;
+        whole.setDefaultFont(MemoDefaultFont());
+        ASSERT_TRUE(ReadRtf(QByteArray::fromStdString(memo), whole));
+        QTextCursor end(&whole);
+        end.movePosition(QTextCursor::End);
+        end.insertText(QStringLiteral("typed"));
+        EXPECT_EQ(Memo(IdB), WriteRtf(whole).toStdString());
+    }
+
+    // Cancelled while it is built: the part built goes, and nothing can be saved over the file.
+    TEST_F(DayMemoLoadTest, ShouldDropWhatWasBuiltWhenCancelledWhileItIsBuilt)
+    {
+        OpenWithLargeMemos();
+        WriteMemo(IdB, LongParagraph());
+        const std::string before = Memo(IdB);
+        BoxRecorder boxes({ MessageResult::Ok });
+        OnSelectedTask(15, 2, [&](TDayForm& form) {
+            SelectDayItem(form, 1);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !MemoOf(form)->document()->isEmpty() || !Loading(form); }, 20'000));
+            ASSERT_TRUE(Loading(form));
+            Press(form, "CancelLoadBT");
+            EXPECT_FALSE(Loading(form));
+            EXPECT_EQ(Pointer(), -1);
+            QTest::qWait(200); // a fill that went on would show by now
+            EXPECT_TRUE(MemoOf(form)->document()->isEmpty());
+            EXPECT_FALSE(In<QPushButton>(form, "EditBT")->isEnabled());
+            EditAndType(form, QStringLiteral("typed"));
+            Press(form, "SaveBT");
+            EXPECT_FALSE(In<QPushButton>(form, "SaveBT")->isEnabled());
+        });
+        EXPECT_EQ(Memo(IdB), before);
     }
 
     // A memo read in the background that the reader refuses is reported over the window, and

@@ -1,0 +1,20 @@
+// Editing a memo whose long paragraphs are shown in pieces (blocks marked with
+// ContinuesParagraphProperty, written back as one paragraph): a paragraph break the user makes
+// is a real one, and paragraph formats go to every piece of a paragraph.
+#pragma once
+
+#include <QTextCursor>
+
+class QTextDocument;
+
+namespace tallowin {
+
+// Blocks that begin after `from` up to `to` were made by an edit (Enter, which gives the new
+// block the format of the one it splits): they begin paragraphs of their own. Joined to the
+// edit's undo step.
+void EndPieces(QTextDocument& document, int from, int to);
+
+// `cursor`'s selection widened to the whole paragraphs it touches, all their pieces.
+QTextCursor WholeParagraphs(QTextCursor cursor);
+
+} // namespace tallowin
