@@ -110,6 +110,7 @@ bool SyncControl::Start(const QUrl& url, const QString& user, const QString& pas
     calendar_.SaveTicks(); // the sync reads the ticks from their files
     fromSettings_ = false;
     session_.Start(url, user, password);
+    ShowRunning(true);
     return true;
 }
 
@@ -156,6 +157,7 @@ void SyncControl::StartWithPassword(const QUrl& url, const QString& user,
     calendar_.SaveTicks();
     fromSettings_ = true;
     session_.Start(url, user, *password);
+    ShowRunning(true);
 }
 
 void SyncControl::TimerFired()
@@ -187,8 +189,26 @@ void SyncControl::CalendarChanged()
     calendar_.ShowMonth(DisplayedMonth);
 }
 
+// The main window's title says that a sync runs, whether or not a dialog shows its steps.
+void SyncControl::ShowRunning(bool running)
+{
+    static const QString Suffix = QStringLiteral(" - Synchronizing...");
+    QWidget* window = calendar_.Window();
+    if (window == nullptr)
+        return;
+    QString title = window->windowTitle();
+    if (running == title.endsWith(Suffix))
+        return; // as it should be; a calendar opened since has a title of its own
+    if (running)
+        title += Suffix;
+    else
+        title.chop(Suffix.size());
+    window->setWindowTitle(title);
+}
+
 void SyncControl::Finished(const sync::SyncSummary& summary)
 {
+    ShowRunning(false);
     last_ = std::make_unique<sync::SyncSummary>(summary);
     const bool quiet = fromSettings_;
     fromSettings_ = false;

@@ -80,6 +80,7 @@ private:
     void Progress(const QString& step, int done, int total);
     void CalendarChanged();
     void Finished(const sync::SyncSummary& summary);
+    void ShowRunning(bool running);
     void TimerFired();
     void StartWithPassword(const QUrl& url, const QString& user,
         const std::optional<QString>& password, const QString& why);

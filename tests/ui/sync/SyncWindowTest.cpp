@@ -277,10 +277,18 @@ TEST_F(SyncWindowTest, ShouldSyncEveryNMinutesWithThePasswordFromTheKeyring)
     Save(dialog, collection, Password, false, /*everyMinutes=*/2);
     EXPECT_FALSE(dialog->isVisible());
 
-    // Nothing pressed: the timer syncs, with the password the keyring kept.
+    // Nothing pressed: the timer syncs, with the password the keyring kept, the window's title
+    // saying so while it runs.
+    QStringList titles;
+    QObject::connect(form.get(), &QWidget::windowTitleChanged,
+        [&titles](const QString& title) { titles << title; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return Resources().size() == 1; }, SyncWaitMs));
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text.toStdString();
     EXPECT_TRUE(ResourceText(Resources().value(0)).contains("SUMMARY:Dentist"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return titles.size() >= 2; }, SyncWaitMs));
+    EXPECT_EQ(titles.mid(0, 2),
+        (QStringList { QStringLiteral("Tallowin - Default - Synchronizing..."),
+            QStringLiteral("Tallowin - Default") }));
 }
 
 TEST_F(SyncWindowTest, ShouldTellAFaultAndLeaveTheCalendarAsItWas)
