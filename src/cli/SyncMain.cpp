@@ -4,6 +4,7 @@
 // comes from TALLOWIN_SYNC_PASSWORD, else from the keyring; it is never printed.
 #include "cli/Cli.h"
 #include "core/store/Calenderclasses.h"
+#include "core/sync/LocalSync.h"
 #include "core/sync/SyncState.h"
 #include "core/text/Ansi.h"
 #include "core/workspace/Workspace.h"
@@ -13,7 +14,9 @@
 #include "sync/SyncSession.h"
 
 #include <QGuiApplication>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace tallowin;
@@ -31,6 +34,20 @@ QString Password(const QString& url, const QString& user)
         throw RunError { "no password: " + std::string(sync::PasswordVariable)
             + " is not set, and the keyring gave none: " + KeyringProblem(answer).toStdString() };
     return answer.password;
+}
+
+// TALLOWIN_SYNC_STOP_AT="POINT [N]", for tests: the process kills itself at the Nth time (the
+// first when N is not given) the sync passes that point (see SyncStepHook), as a user's kill
+// or a power cut would stop it there.
+void StopAtTheAskedPoint(std::string_view point)
+{
+    static const std::string asked = qEnvironmentVariable("TALLOWIN_SYNC_STOP_AT").toStdString();
+    static int left = [] {
+        const std::size_t space = asked.find(' ');
+        return space == std::string::npos ? 1 : std::atoi(asked.c_str() + space + 1);
+    }();
+    if (asked.substr(0, asked.find(' ')) == point && --left == 0)
+        std::raise(SIGKILL);
 }
 
 int Sync(const Options& options)
@@ -53,6 +70,8 @@ int Sync(const Options& options)
         throw UsageError { why->toStdString() };
     const QString password = Password(collection.toString(), QString::fromStdString(user));
 
+    if (qEnvironmentVariableIsSet("TALLOWIN_SYNC_STOP_AT"))
+        sync::SetSyncStepHook(&StopAtTheAskedPoint);
     sync::SyncSession session;
     sync::SyncSummary summary;
     QObject::connect(&session, &sync::SyncSession::Finished, [&](const sync::SyncSummary& s) {

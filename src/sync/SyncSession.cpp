@@ -299,6 +299,7 @@ struct SyncSession::Run {
         resources.clear();
         if (outcome.added + outcome.changed + outcome.deleted + outcome.conflicts.size() > 0)
             emit session->CalendarChanged();
+        SyncStep("applied");
         if (!SaveState())
             return;
         for (std::size_t i = 0; i < outcome.state.items.size(); ++i)
@@ -343,6 +344,7 @@ struct SyncSession::Run {
 
     void WriteDone()
     {
+        SyncStep("sent");
         --inFlight;
         ++writesDone;
         if (++writesSinceSave >= WritesPerStateSave) {

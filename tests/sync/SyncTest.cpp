@@ -3,6 +3,7 @@
 #include "FaultProxy.h"
 #include "RadicaleServer.h"
 #include "SyncTestSupport.h"
+#include "core/month/CheckMarks.h"
 #include "core/store/Calenderclasses.h"
 #include "core/sync/SyncState.h"
 #include "core/workspace/Workspace.h"
@@ -432,13 +433,17 @@ struct Ran {
     QString out, err;
 };
 
-Ran RunCli(const QStringList& arguments, const std::optional<QString>& password)
+// `stopAt`, when given, is where the sync kills itself (TALLOWIN_SYNC_STOP_AT).
+Ran RunCli(const QStringList& arguments, const std::optional<QString>& password,
+    const QString& stopAt = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QString::fromLatin1(sync::PasswordVariable));
     if (password)
         env.insert(QString::fromLatin1(sync::PasswordVariable), *password);
+    if (!stopAt.isEmpty())
+        env.insert(QStringLiteral("TALLOWIN_SYNC_STOP_AT"), stopAt);
     env.insert(
         QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     p.setProcessEnvironment(env);
@@ -532,8 +537,9 @@ TEST_F(Sync, ShouldLoseNothingWhenASyncIsKilled)
         QString::fromStdString(a.Folder().string()), QStringLiteral("sync"),
         QStringLiteral("--url"), calendar.toString(), QStringLiteral("--user"), User };
     // The same kill times at every run, so that a failure can be run again; another seed
-    // (TALLOWIN_KILL_SEED) tries others. Random seeds once found a task doubled on both sides
-    // after such kills (69 tasks for 68), a fault not yet found.
+    // (TALLOWIN_KILL_SEED) tries others. Random seeds found a task doubled on both sides after
+    // such kills (69 tasks for 68): a kill after the calendar's step, before its state was saved
+    // (ShouldFinishWhatASyncKilledAtAnExactPointDid kills there on purpose).
     const unsigned seed = qEnvironmentVariableIsSet("TALLOWIN_KILL_SEED")
         ? static_cast<unsigned>(qEnvironmentVariableIntValue("TALLOWIN_KILL_SEED"))
         : 1U;
@@ -568,6 +574,74 @@ TEST_F(Sync, ShouldLoseNothingWhenASyncIsKilled)
     EXPECT_TRUE(HasLine(both, "Renamed on B 7 "));
     EXPECT_TRUE(HasLine(both, "memo a29 "));
     EXPECT_EQ(MembersOf(calendar), 68);
+}
+
+// The memo files and ticks of the open calendar that belong to no task of it: a task given
+// such an id later would take them for its own.
+std::vector<std::string> OrphanFiles()
+{
+    std::vector<std::string> orphans;
+    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder / "Data")) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".cks")) {
+            for (const CheckMarkRecord& r : ReadCheckMarks(entry.path()))
+                if (!FindTask(r.taskId))
+                    orphans.push_back(name + " ticks " + std::to_string(r.taskId));
+        } else if (const std::string id = name.substr(name.find('-') + 1); !id.empty()
+                   && id.find_first_not_of("0123456789") == std::string::npos
+                   && !FindTask(std::stoi(id))) {
+            orphans.push_back(name);
+        }
+    }
+    return orphans;
+}
+
+// A terminal sync killed at the points where its work is half done: the next sync pairs what the
+// killed one did, while the other machine went on changing those tasks and this one its own.
+TEST_F(Sync, ShouldFinishWhatASyncKilledAtAnExactPointDid)
+{
+    int round = 0;
+    for (const char* point : { "files", "applied" }) {
+        SCOPED_TRACE(point);
+        const QUrl url = server.MakeCalendar(QStringLiteral("stopped-%1").arg(++round));
+        const Workspace x, y;
+        y.Open();
+        y.Add(Weekly("Ticked on y", Dec21), "memo of y", { Dec21, Dec28 });
+        y.Add(Once("Renamed on y", Dec21), "to be renamed");
+        y.Add(Once("Memo gone on y", Dec28), "to be emptied");
+        ExpectOk(y.Sync(url));
+        x.Open();
+        x.Add(Weekly("Made on x", Dec28), "memo of x");
+        const Ran killed
+            = RunCli({ QStringLiteral("--folder"), QString::fromStdString(x.Folder().string()),
+                         QStringLiteral("sync"), QStringLiteral("--url"), url.toString(),
+                         QStringLiteral("--user"), User },
+                Password, QString::fromLatin1(point));
+        EXPECT_NE(killed.status, 0) << killed.out.toStdString();
+        EXPECT_FALSE(killed.out.contains(QStringLiteral("To the server")));
+
+        y.Open();
+        y.Rename(Only("Renamed on y"), "Renamed again");
+        y.SetTicks(Only("Ticked on y"), { Dec28 });
+        y.SetMemo(Only("Memo gone on y"), "");
+        ExpectOk(y.Sync(url));
+        x.Open();
+        x.Rename(Only("Made on x"), "Made on x, renamed");
+        ExpectOk(x.Sync(url));
+        ExpectOk(y.Sync(url));
+
+        const std::vector<std::string> both = x.Describe();
+        EXPECT_EQ(y.Describe(), both);
+        EXPECT_EQ(both.size(), 4U);
+        EXPECT_TRUE(HasLine(both, "Renamed again |"));
+        EXPECT_TRUE(HasLine(both, "Made on x, renamed |"));
+        EXPECT_TRUE(HasLine(both, "| ticks " + std::to_string(Dec28)));
+        EXPECT_FALSE(HasLine(both, "to be emptied"));
+        EXPECT_FALSE(HasLine(both, "(conflict)"));
+        EXPECT_EQ(MembersOf(url), 4);
+        x.Open();
+        EXPECT_EQ(OrphanFiles(), std::vector<std::string> {});
+    }
 }
 
 } // namespace

@@ -916,6 +916,10 @@ ImportDone ApplyImport(ImportPlan& plan, const MemoFiles& memoFiles, std::int32_
         if (task.updates && byId.contains(task.record.id))
             continue;
         task.updates = false;
+        if (task.keepsId && task.record.id != 0 && !byId.contains(task.record.id)) {
+            byId.emplace(task.record.id, nullptr);
+            continue;
+        }
         while (byId.contains(nextId))
             nextId = nextId == INT32_MAX ? 1 : nextId + 1;
         task.record.id = nextId;

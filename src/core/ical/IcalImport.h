@@ -22,6 +22,9 @@ namespace tallowin::ical {
 struct ImportedTask {
     TaskRecord record; // the id of the task it updates, else 0 until written
     bool updates = false;
+    // A new task under the id record.id already holds, chosen by the caller and free in
+    // TaskList, rather than one ApplyImport picks.
+    bool keepsId = false;
     std::optional<std::vector<unsigned char>> rtf; // our lossless copy of the memo
     std::optional<std::string> description; // DESCRIPTION (UTF-8), when there is no copy
     std::vector<DayNumber> ticks; // days the task occurs on that were done, ascending

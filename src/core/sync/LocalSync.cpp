@@ -90,6 +90,43 @@ namespace {
         }
     }
 
+    // Removes the memo files and the ticks, in every month of the calendar, of `ids`, which no
+    // task of TaskList has.
+    void RemoveOrphans(
+        const std::unordered_set<std::int32_t>& ids, std::vector<std::string>& failures)
+    {
+        if (ids.empty())
+            return;
+        std::vector<std::filesystem::path> memos;
+        memos.reserve(ids.size());
+        for (const std::int32_t id : ids)
+            memos.push_back(MemoPath(id));
+        if (const FileResult removed = RemoveFilesIfPresent(memos); !removed)
+            failures.push_back(removed.error);
+        const std::filesystem::path folder = ProgramFolder / "Data";
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (!name.ends_with(".cks") || !BelongsToCalendar(name, CurrentCalendar))
+                continue;
+            std::string error;
+            std::vector<CheckMarkRecord> records = ReadCheckMarks(it->path(), &error);
+            if (!error.empty()) {
+                failures.push_back(error);
+                continue;
+            }
+            if (std::erase_if(
+                    records, [&](const CheckMarkRecord& r) { return ids.contains(r.taskId); })
+                == 0)
+                continue;
+            if (const FileResult written = WriteCheckMarks(it->path(), records); !written)
+                failures.push_back(written.error);
+        }
+    }
+
+    SyncStepHook stepHook = nullptr;
+
     std::string ConflictName(std::string_view name)
     {
         std::string base(name.substr(0, MaxTaskNameLength - ConflictSuffix.size()));
@@ -177,6 +214,17 @@ namespace {
         event.replace(begin, end - begin, lines);
     }
 } // namespace
+
+void SetSyncStepHook(SyncStepHook hook)
+{
+    stepHook = hook;
+}
+
+void SyncStep(std::string_view point)
+{
+    if (stepHook)
+        stepHook(point);
+}
 
 std::uint64_t ContentKey(const TaskRecord& record, std::span<const unsigned char> memo,
     const std::vector<DayNumber>& ticks)
@@ -315,14 +363,36 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
     if (plan.tasks.empty() && removedTasks.empty())
         return out;
 
-    // Our versions of conflicts, as new tasks beside them: record, memo and ticks.
-    const ical::TickedDays ticks = ical::ReadTickedDays(TaskList);
     // New tasks take ids above every one the state names: a task deleted here keeps its id there
     // until the server's copy is removed, and a new task under it would be taken for that one.
+    // They are chosen here, before any file is written, so that the state can name them first.
     std::int32_t nextId = firstNewId;
     for (const SyncItem& item : before.items)
         if (item.taskId >= nextId && item.taskId < INT32_MAX)
             nextId = item.taskId + 1;
+    std::unordered_set<std::int32_t> inUse;
+    for (const cTask* t = FirstTask(TaskList); t; t = t->next)
+        inUse.insert(t->record.id);
+    std::unordered_set<std::int32_t> orphans; // ids whose memo and ticks no task of the list owns
+    const auto newId = [&] {
+        while (inUse.contains(nextId) || orphans.contains(nextId))
+            nextId = nextId == INT32_MAX ? 1 : nextId + 1;
+        orphans.insert(nextId);
+        return nextId;
+    };
+    for (ical::ImportedTask& task : plan.tasks)
+        if (!task.updates) {
+            task.record.id = newId();
+            task.keepsId = true;
+        }
+    // A killed sync may have written the memos and ticks of tasks it was adding, never the task
+    // file: they go, or a task given that id later would take them for its own.
+    for (const SyncItem& item : before.items)
+        if (item.adding && !inUse.contains(item.taskId))
+            orphans.insert(item.taskId);
+
+    // Our versions of conflicts, as new tasks beside them: record, memo and ticks.
+    const ical::TickedDays ticks = ical::ReadTickedDays(TaskList);
     ical::ImportPlan copyPlan;
     for (const Decision* d : copies) {
         const cTask* mine = FindTask(d->taskId);
@@ -331,7 +401,8 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
         ical::ImportedTask copy;
         copy.record = mine->record;
         copy.record.SetName(ConflictName(mine->record.Name()));
-        copy.record.id = 0;
+        copy.record.id = newId();
+        copy.keepsId = true;
         copy.rtf = ReadMemo(mine->record.id, &out.notWritten);
         if (const std::vector<DayNumber>* days = ticks.Of(d->taskId))
             copy.ticks = *days;
@@ -341,6 +412,7 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
     const auto noConversion = [](const std::vector<std::string>& texts) {
         return std::vector<std::vector<unsigned char>>(texts.size());
     };
+    RemoveOrphans(orphans, out.notWritten);
     // The copies first, in a task file of their own: from then on our versions are safe.
     ical::ImportDone copyDone;
     if (!copyPlan.tasks.empty()) {
@@ -357,15 +429,34 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
     }
     // The tasks about to take the server's version are marked as such, so that a sync killed
     // half-way through the files below takes what it finds of them for its own work, not the
-    // user's: the next sync fetches them again.
+    // user's: the next sync fetches them again. The new ones are named with the ids they get,
+    // so that the next sync knows them, whether or not the task file came to hold them.
     SyncState applying = before;
     std::unordered_set<std::string_view> marked;
     for (const Decision& d : decisions)
         if (d.action == Action::Fetch || d.action == Action::Conflict
             || d.action == Action::DeleteLocal)
             marked.insert(d.href);
-    for (SyncItem& item : applying.items)
-        item.applying = item.applying || marked.contains(item.href);
+    std::unordered_map<std::string_view, SyncItem> added;
+    for (std::size_t i = 0; i < plan.tasks.size(); ++i)
+        if (!plan.tasks[i].updates) {
+            const Decision& d = *planned[i];
+            added.emplace(d.href,
+                SyncItem { plan.tasks[i].record.id, d.key, d.etag, d.uid, d.href, true, true });
+        }
+    for (SyncItem& item : applying.items) {
+        if (const auto at = added.find(item.href); at != added.end()) {
+            item = std::move(at->second);
+            added.erase(at);
+        } else {
+            item.applying = item.applying || marked.contains(item.href);
+        }
+    }
+    for (const Decision& d : decisions)
+        if (const auto at = added.find(d.href); at != added.end()) {
+            applying.items.push_back(std::move(at->second));
+            added.erase(at);
+        }
     if (const FileResult saved = saveState(applying); !saved) {
         out.ok = false;
         out.error = "cannot write the sync state: " + saved.error;
@@ -384,6 +475,7 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
             }
         }
     ical::ImportDone done = ical::ApplyImport(plan, noConversion, nextId);
+    SyncStep("files");
     std::vector<std::filesystem::path> removedMemos;
     for (const std::int32_t id : removedTasks)
         if (cTask* t = FindTask(id)) {

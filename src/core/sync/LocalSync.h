@@ -16,6 +16,14 @@
 
 namespace tallowin::sync {
 
+// A seam for tests: called with the name of each point of a sync where a kill would leave
+// work half done ("files": the memos and ticks of the server's versions, not yet the
+// task file; "applied": the calendar's step done, not yet the state; "sent": a write to the
+// server answered, not yet in the state). The terminal's sync stops there when asked to.
+using SyncStepHook = void (*)(std::string_view point);
+void SetSyncStepHook(SyncStepHook hook);
+void SyncStep(std::string_view point);
+
 // Two tasks hold the same content when their keys are equal: the record but its id, the
 // memo file's bytes (none and empty alike) and the ticked days.
 std::uint64_t ContentKey(const TaskRecord& record, std::span<const unsigned char> memo,

@@ -39,11 +39,22 @@ std::vector<std::string> HrefsToFetch(const SyncState& state, const RemoteListin
     for (const SyncItem& item : state.items)
         known.emplace(item.href, &item);
     std::vector<std::string> hrefs;
+    std::unordered_set<std::string_view> listed;
     for (const RemoteMember& m : listing.members) {
+        listed.insert(m.href);
         const auto at = known.find(m.href);
         if (at == known.end() || at->second->etag.empty() || at->second->etag != m.etag
             || at->second->applying)
             hrefs.push_back(m.href);
+    }
+    // What a killed sync was writing into the calendar is fetched again even when the server
+    // did not change it since the token: the task may hold only part of it, or none.
+    if (!listing.complete) {
+        const std::unordered_set<std::string_view> removed(
+            listing.removed.begin(), listing.removed.end());
+        for (const SyncItem& item : state.items)
+            if (item.applying && !listed.contains(item.href) && !removed.contains(item.href))
+                hrefs.push_back(item.href);
     }
     return hrefs;
 }
@@ -69,10 +80,14 @@ std::vector<Decision> Reconcile(const SyncState& state, const std::vector<LocalT
         const FetchedItem* got = f == fetchedByHref.end() ? nullptr : f->second;
         if (r == Remote::Changed && !got)
             r = Remote::Gone; // deleted between the listing and the fetch
-        if (s.applying && got)
-            r = Remote::Changed; // its version goes in again, whole
+        if (s.applying)
+            r = got ? Remote::Changed : Remote::Gone; // it was asked for, whatever the listing
         const auto l = s.taskId != 0 ? localById.find(s.taskId) : localById.end();
         const LocalTask* mine = l == localById.end() ? nullptr : l->second;
+        // A task being added is ours only as it was given; one that differs took the free id
+        // afterwards (or was changed since) and goes on as a task of its own.
+        if (s.adding && mine && mine->key != s.key)
+            mine = nullptr;
         if (mine)
             linked.insert(mine->id);
         // What a killed sync left half-written in the task is no change of the user's.
@@ -109,10 +124,11 @@ std::vector<Decision> Reconcile(const SyncState& state, const std::vector<LocalT
             out.push_back({ Action::Unmapped, 0, s.href, got->etag, got->uid, 0 });
         } else if (!mine) {
             out.push_back({ Action::Fetch, 0, s.href, got->etag, got->uid, got->key });
+        } else if (mine->key == got->key) {
+            // Already the server's version: a killed sync may have written it whole.
+            out.push_back({ Action::Adopt, mine->id, s.href, got->etag, got->uid, got->key });
         } else if (!changedHere) {
             out.push_back({ Action::Fetch, mine->id, s.href, got->etag, got->uid, got->key });
-        } else if (mine->key == got->key) {
-            out.push_back({ Action::Adopt, mine->id, s.href, got->etag, got->uid, got->key });
         } else {
             out.push_back({ Action::Conflict, mine->id, s.href, got->etag, got->uid, got->key });
         }

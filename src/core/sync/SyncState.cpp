@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <random>
+#include <unordered_set>
 
 namespace tallowin::sync {
 
@@ -135,9 +136,11 @@ std::string EncodeSyncState(const SyncState& state)
         AppendEscaped(out, item.uid);
         out += '\t';
         AppendEscaped(out, item.href);
-        if (item.applying)
+        if (item.applying || item.adding)
             out += "\tapplying";
         out += '\n';
+        if (item.adding)
+            AppendLine(out, "adding", item.href);
     }
     return out;
 }
@@ -150,6 +153,7 @@ bool DecodeSyncState(std::string_view text, SyncState& into, std::string& error)
         return false;
     }
     std::size_t lineNumber = 1;
+    std::unordered_set<std::string> adding;
     for (std::size_t at = Header.size() + 1; at < text.size(); ++lineNumber) {
         const std::size_t end = text.find('\n', at);
         if (end == std::string_view::npos) {
@@ -185,7 +189,9 @@ bool DecodeSyncState(std::string_view text, SyncState& into, std::string& error)
         }
         if (values.size() != 1)
             return bad();
-        if (name == "url")
+        if (name == "adding")
+            adding.insert(std::move(values[0]));
+        else if (name == "url")
             into.url = std::move(values[0]);
         else if (name == "user")
             into.user = std::move(values[0]);
@@ -203,6 +209,8 @@ bool DecodeSyncState(std::string_view text, SyncState& into, std::string& error)
         }
         // Other names come from a later version: ignored, as that version ignores ours.
     }
+    for (SyncItem& item : into.items)
+        item.adding = item.applying && adding.contains(item.href);
     return true;
 }
 

@@ -8,6 +8,7 @@
 //   url <TAB> URL          user <TAB> NAME        token <TAB> SYNC-TOKEN
 //   origin <TAB> HEX       interval <TAB> MINUTES atstart <TAB> 0|1
 //   item <TAB> TASK-ID <TAB> KEY <TAB> ETAG <TAB> UID <TAB> HREF [<TAB> applying]
+//   adding <TAB> HREF      (after an applying item: it is being brought in as a new task)
 // Tabs, line ends and backslashes inside values are written as \t, \n, \r and \\.
 #pragma once
 
@@ -34,6 +35,10 @@ struct SyncItem {
     // The server's version was being written into the task when the state was saved: what the
     // task holds is ours, not the user's, and the next sync fetches the server's again.
     bool applying = false;
+    // Being brought in as a new task under `taskId` (applying too): the task file may not hold
+    // it yet, and a task of that id is this one only while its key is `key`, the one it was
+    // given. A reader that knows only `applying` ignores the line and fetches the item again.
+    bool adding = false;
     friend bool operator==(const SyncItem&, const SyncItem&) = default;
 };
 

@@ -81,6 +81,46 @@ TEST(Reconcile, ShouldTakeWhatAKilledSyncLeftHalfWrittenForItsOwnWork)
     EXPECT_EQ(HrefsToFetch(s, same), std::vector<std::string> { "/c/7.ics" });
 }
 
+TEST(Reconcile, ShouldKnowATaskAKilledSyncWasAddingOnlyAsItWasGiven)
+{
+    // Killed while bringing /c/9.ics in as the new task 9 of key 90: the task file may or may
+    // not hold it, and a task that took the free id 9 since is another one.
+    SyncState s;
+    s.items.push_back({ 9, 90, "\"e1\"", "uid-9", "/c/9.ics", true, true });
+    const RemoteListing listed { true, { { "/c/9.ics", "\"e1\"" } }, {} };
+    const RemoteListing changed { true, { { "/c/9.ics", "\"e2\"" } }, {} };
+    const FetchedItem asGiven { "/c/9.ics", "\"e1\"", "uid-9", true, 90 };
+    const FetchedItem newer { "/c/9.ics", "\"e2\"", "uid-9", true, 95 };
+    const Decision fetchNew { Action::Fetch, 0, "/c/9.ics", "\"e1\"", "uid-9", 90 };
+    const struct {
+        const char* what;
+        std::vector<LocalTask> local;
+        RemoteListing listing;
+        std::vector<FetchedItem> fetched;
+        std::vector<Decision> expected;
+    } cases[] = {
+        { "never written", {}, listed, { asGiven }, { fetchNew } },
+        { "written whole", { { 9, 90 } }, listed, { asGiven },
+            { { Action::Adopt, 9, "/c/9.ics", "\"e1\"", "uid-9", 90 } } },
+        { "written, changed there since", { { 9, 90 } }, changed, { newer },
+            { { Action::Fetch, 9, "/c/9.ics", "\"e2\"", "uid-9", 95 } } },
+        { "another task took its id", { { 9, 33 } }, listed, { asGiven },
+            { fetchNew, { Action::Put, 9, "", "", "", 33 } } },
+        { "never written, deleted there", {}, { true, {}, {} }, {},
+            { { Action::Forget, 0, "/c/9.ics", "", "uid-9", 0 } } },
+        { "written, deleted there", { { 9, 90 } }, { true, {}, {} }, {},
+            { { Action::DeleteLocal, 9, "/c/9.ics", "", "uid-9", 0 } } },
+        // Not in a listing of changes, and gone when asked for: never taken for deleted here.
+        { "never written, not found", {}, { false, {}, {} }, {},
+            { { Action::Forget, 0, "/c/9.ics", "", "uid-9", 0 } } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Reconcile(s, c.local, c.listing, c.fetched), c.expected) << c.what;
+    // A listing of changes since the token need not name it: it is asked for all the same.
+    EXPECT_EQ(HrefsToFetch(s, { false, {}, {} }), std::vector<std::string> { "/c/9.ics" });
+    EXPECT_EQ(HrefsToFetch(s, { false, {}, { "/c/9.ics" } }), std::vector<std::string> {});
+}
+
 TEST(Reconcile, ShouldFetchOnlyWhatTheStateDoesNotKnowAtItsEtag)
 {
     SyncState s = OneItem();

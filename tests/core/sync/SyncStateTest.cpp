@@ -28,7 +28,8 @@ SyncState Sample()
 
 TEST(SyncState, ShouldReadBackWhatItWrote)
 {
-    const SyncState s = Sample();
+    SyncState s = Sample();
+    s.items.push_back({ 6, 2, "\"e6\"", "u6", "/user/cal/6\t.ics", true, true }); // being added
     SyncState back;
     std::string error;
     ASSERT_TRUE(DecodeSyncState(EncodeSyncState(s), back, error)) << error;
