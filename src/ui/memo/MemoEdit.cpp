@@ -165,6 +165,10 @@ QMimeData* MemoEdit::createMimeDataFromSelection() const
     QTextDocument selection;
     selection.setDefaultFont(document()->defaultFont()); // what unsized text shows in
     QTextCursor(&selection).insertFragment(fragment);
+    if (JoinPieces(selection)) { // a long paragraph's pieces go out as the one paragraph
+        data->setHtml(selection.toHtml());
+        data->setText(selection.toPlainText());
+    }
     data->setData(RtfMimeTypes[0], WriteRtf(selection));
     return data;
 }

@@ -4,6 +4,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <utility>
 
 namespace tallowin {
 
@@ -31,6 +32,25 @@ void EndPieces(QTextDocument& document, int from, int to)
     }
     if (editing)
         cursor.endEditBlock();
+}
+
+bool JoinPieces(QTextDocument& document)
+{
+    QTextCursor cursor(&document);
+    bool joined = false;
+    for (QTextBlock block = document.lastBlock(); block.isValid();) {
+        const QTextBlock before = block.previous();
+        if (IsPiece(block) && before.isValid()) {
+            if (!std::exchange(joined, true))
+                cursor.beginEditBlock();
+            cursor.setPosition(block.position() - 1); // the paragraph break before it
+            cursor.deleteChar(); // the block before, with its format, takes its text
+        }
+        block = before;
+    }
+    if (joined)
+        cursor.endEditBlock();
+    return joined;
 }
 
 QTextCursor WholeParagraphs(QTextCursor cursor)

@@ -14,6 +14,10 @@ namespace tallowin {
 // edit's undo step.
 void EndPieces(QTextDocument& document, int from, int to);
 
+// Joins each paragraph's pieces into one block again; whether there were any. For a copy of
+// the memo that is not shown, such as what goes to the clipboard.
+bool JoinPieces(QTextDocument& document);
+
 // `cursor`'s selection widened to the whole paragraphs it touches, all their pieces.
 QTextCursor WholeParagraphs(QTextCursor cursor);
 

@@ -122,5 +122,29 @@ namespace {
         }
     }
 
+    // Copied across the end of a piece, the text goes to the clipboard as in one paragraph.
+    TEST_F(MemoPiecesTest, ShouldCopyAcrossAPiecesEndAsFromTheWholeParagraph)
+    {
+        const QByteArray rtf = LongParagraphMemo();
+        ShowInPieces(rtf);
+        const int pieceStart = memo->document()->findBlockByNumber(2).position();
+        const int whole = WholePosition(1, 0);
+        Select(pieceStart - 30, pieceStart + 30);
+        memo->copy();
+        const QMimeData* pieced = QApplication::clipboard()->mimeData();
+        const QString text = pieced->text();
+        const QByteArray copied = pieced->data(QStringLiteral("text/rtf"));
+        EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+        const qsizetype paragraphs = pieced->html().count(QStringLiteral("<p "));
+
+        ASSERT_TRUE(ReadRtf(rtf, *memo->document()));
+        Select(whole - 29, whole + 30);
+        memo->copy();
+        EXPECT_EQ(text, QApplication::clipboard()->mimeData()->text());
+        EXPECT_EQ(
+            paragraphs, QApplication::clipboard()->mimeData()->html().count(QStringLiteral("<p ")));
+        EXPECT_EQ(copied, QApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf")));
+    }
+
 } // namespace
 } // namespace tallowin::testing
