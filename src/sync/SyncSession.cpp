@@ -101,6 +101,7 @@ struct SyncSession::Run {
     LocalOutcome outcome;
     bool applied = false; // the calendar's step is done: outcome.state is the state
     std::unordered_map<std::string, std::size_t> itemOf; // href -> index in outcome.state.items
+    std::unordered_map<std::string, std::size_t> sendingOf; // href -> in outcome.state.sending
     std::vector<std::string> bodies;
     std::size_t nextUpload = 0, nextRemoval = 0;
     int inFlight = 0, writesSinceSave = 0, writesDone = 0;
@@ -299,14 +300,22 @@ struct SyncSession::Run {
         resources.clear();
         if (outcome.added + outcome.changed + outcome.deleted + outcome.conflicts.size() > 0)
             emit session->CalendarChanged();
+        bodies = UploadBodies(outcome.uploads, outcome.state,
+            collection.path(QUrl::FullyDecoded).toStdString(), &MemoPlainTexts,
+            ical::UtcStampNow());
+        // What is about to be sent is in the state first: a sync killed before the answers are
+        // saved leaves the next one able to tell its own writes from another machine's.
+        for (std::size_t i = 0; i < outcome.uploads.size(); ++i)
+            if (!bodies[i].empty()) {
+                const Upload& u = outcome.uploads[i];
+                sendingOf.emplace(u.href, outcome.state.sending.size());
+                outcome.state.sending.push_back({ u.taskId, u.key, {}, u.uid, u.href });
+            }
         SyncStep("applied");
         if (!SaveState())
             return;
         for (std::size_t i = 0; i < outcome.state.items.size(); ++i)
             itemOf.emplace(outcome.state.items[i].href, i);
-        bodies = UploadBodies(outcome.uploads, outcome.state,
-            collection.path(QUrl::FullyDecoded).toStdString(), &MemoPlainTexts,
-            ical::UtcStampNow());
         SendMore();
     }
 
@@ -323,6 +332,10 @@ struct SyncSession::Run {
 
     void SetItem(SyncItem item)
     {
+        if (const auto sent = sendingOf.find(item.href); sent != sendingOf.end()) {
+            outcome.state.sending[sent->second].href.clear(); // SaveState leaves it out
+            sendingOf.erase(sent);
+        }
         const auto at = itemOf.find(item.href);
         if (at != itemOf.end()) {
             outcome.state.items[at->second] = std::move(item);
@@ -357,10 +370,15 @@ struct SyncSession::Run {
 
     void Compact()
     {
-        std::erase_if(outcome.state.items, [](const SyncItem& item) { return item.href.empty(); });
+        const auto emptied = [](const SyncItem& item) { return item.href.empty(); };
+        std::erase_if(outcome.state.items, emptied);
+        std::erase_if(outcome.state.sending, emptied);
         itemOf.clear();
         for (std::size_t i = 0; i < outcome.state.items.size(); ++i)
             itemOf.emplace(outcome.state.items[i].href, i);
+        sendingOf.clear();
+        for (std::size_t i = 0; i < outcome.state.sending.size(); ++i)
+            sendingOf.emplace(outcome.state.sending[i].href, i);
     }
 
     void SendMore()

@@ -601,7 +601,7 @@ std::vector<std::string> OrphanFiles()
 TEST_F(Sync, ShouldFinishWhatASyncKilledAtAnExactPointDid)
 {
     int round = 0;
-    for (const char* point : { "files", "applied" }) {
+    for (const char* point : { "files", "applied", "sent" }) {
         SCOPED_TRACE(point);
         const QUrl url = server.MakeCalendar(QStringLiteral("stopped-%1").arg(++round));
         const Workspace x, y;

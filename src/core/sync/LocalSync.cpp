@@ -306,6 +306,7 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
     LocalOutcome out;
     out.state = before;
     out.state.items.clear();
+    out.state.sending.clear(); // the decisions took them into account
     std::unordered_map<std::string_view, ServerResource*> byHref;
     for (ServerResource& r : resources)
         byHref.emplace(r.item.href, &r);

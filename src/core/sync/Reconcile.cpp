@@ -48,13 +48,21 @@ std::vector<std::string> HrefsToFetch(const SyncState& state, const RemoteListin
             hrefs.push_back(m.href);
     }
     // What a killed sync was writing into the calendar is fetched again even when the server
-    // did not change it since the token: the task may hold only part of it, or none.
+    // did not change it since the token: the task may hold only part of it, or none. So is
+    // what it was sending, to see whether it arrived.
     if (!listing.complete) {
         const std::unordered_set<std::string_view> removed(
             listing.removed.begin(), listing.removed.end());
-        for (const SyncItem& item : state.items)
-            if (item.applying && !listed.contains(item.href) && !removed.contains(item.href))
+        const auto ask = [&](const SyncItem& item) {
+            if (!listed.contains(item.href) && !removed.contains(item.href)
+                && listed.insert(item.href).second)
                 hrefs.push_back(item.href);
+        };
+        for (const SyncItem& item : state.items)
+            if (item.applying)
+                ask(item);
+        for (const SyncItem& item : state.sending)
+            ask(item);
     }
     return hrefs;
 }
@@ -70,10 +78,34 @@ std::vector<Decision> Reconcile(const SyncState& state, const std::vector<LocalT
     for (const FetchedItem& f : fetched)
         fetchedByHref.emplace(f.href, &f);
 
+    // The writes a killed sync had under way: one the server holds as sent is in step, as if
+    // its answer had come; one overwritten since has what was sent for its last version; a
+    // new resource the server does not hold is sent again.
+    std::vector<SyncItem> items = state.items;
+    std::unordered_map<std::string_view, std::size_t> itemAt;
+    for (std::size_t i = 0; i < state.items.size(); ++i)
+        itemAt.emplace(state.items[i].href, i);
+    std::vector<const SyncItem*> unsent;
+    for (const SyncItem& p : state.sending) {
+        const auto f = fetchedByHref.find(p.href);
+        const FetchedItem* got = f == fetchedByHref.end() ? nullptr : f->second;
+        const bool arrived = got && got->mappable && got->key == p.key;
+        const SyncItem sent { p.taskId, p.key, arrived ? got->etag : std::string(), p.uid, p.href };
+        if (const auto at = itemAt.find(p.href); at != itemAt.end()) {
+            if (arrived && !items[at->second].applying)
+                items[at->second] = sent;
+        } else if (got || (!listing.complete && remote.removed.contains(p.href))) {
+            itemAt.emplace(p.href, items.size()); // there, or deleted there since it arrived
+            items.push_back(sent);
+        } else {
+            unsent.push_back(&p);
+        }
+    }
+
     std::vector<Decision> out;
     std::unordered_set<std::int32_t> linked; // local tasks a state item speaks for
     std::unordered_set<std::string_view> knownHrefs;
-    for (const SyncItem& s : state.items) {
+    for (const SyncItem& s : items) {
         knownHrefs.insert(s.href);
         Remote r = remote.Of(s);
         const auto f = fetchedByHref.find(s.href);
@@ -132,6 +164,13 @@ std::vector<Decision> Reconcile(const SyncState& state, const std::vector<LocalT
         } else {
             out.push_back({ Action::Conflict, mine->id, s.href, got->etag, got->uid, got->key });
         }
+    }
+
+    for (const SyncItem* p : unsent) {
+        const auto l = localById.find(p->taskId);
+        if (l == localById.end() || !linked.insert(p->taskId).second)
+            continue; // deleted here before it was sent
+        out.push_back({ Action::Put, p->taskId, p->href, {}, p->uid, l->second->key });
     }
 
     // New on the server, by content, for pairing with new tasks of ours.

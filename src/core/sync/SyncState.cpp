@@ -89,6 +89,51 @@ namespace {
         AppendEscaped(out, value);
         out += '\n';
     }
+
+    // An item's fields, tab-separated and escaped: TASK-ID, KEY, ETAG, UID, HREF.
+    std::string ItemFields(const SyncItem& item)
+    {
+        std::string out = std::to_string(item.taskId);
+        char key[17];
+        const auto end = std::to_chars(key, key + sizeof key, item.key, 16).ptr;
+        out += '\t';
+        out.append(key, end);
+        out += '\t';
+        AppendEscaped(out, item.etag);
+        out += '\t';
+        AppendEscaped(out, item.uid);
+        out += '\t';
+        AppendEscaped(out, item.href);
+        return out;
+    }
+
+    // The item of ItemFields' values (and an optional "applying"); false for anything else.
+    bool ParseItem(std::vector<std::string>& values, SyncItem& item)
+    {
+        if (values.size() < 5 || values.size() > 6 || !ParseNumber(values[0], item.taskId)
+            || !ParseNumber(values[1], item.key, 16) || values[4].empty()
+            || (values.size() == 6 && values[5] != "applying"))
+            return false;
+        item.applying = values.size() == 6;
+        item.etag = std::move(values[2]);
+        item.uid = std::move(values[3]);
+        item.href = std::move(values[4]);
+        return true;
+    }
+
+    // The unescaped values of a line's fields from the first on; nullopt when one is damaged.
+    std::optional<std::vector<std::string>> Values(std::string_view line, std::size_t first)
+    {
+        const std::vector<std::string_view> fields = Fields(line);
+        std::vector<std::string> values;
+        for (std::size_t i = first; i < fields.size(); ++i) {
+            std::optional<std::string> value = Unescaped(fields[i]);
+            if (!value)
+                return std::nullopt;
+            values.push_back(std::move(*value));
+        }
+        return values;
+    }
 } // namespace
 
 const SyncItem* SyncState::ByHref(std::string_view href) const
@@ -124,24 +169,16 @@ std::string EncodeSyncState(const SyncState& state)
     AppendLine(out, "atstart", state.atStartAndClose ? "1" : "0");
     out.reserve(out.size() + state.items.size() * 120);
     for (const SyncItem& item : state.items) {
-        char key[17];
-        const auto end = std::to_chars(key, key + sizeof key, item.key, 16).ptr;
         out += "item\t";
-        out += std::to_string(item.taskId);
-        out += '\t';
-        out.append(key, end);
-        out += '\t';
-        AppendEscaped(out, item.etag);
-        out += '\t';
-        AppendEscaped(out, item.uid);
-        out += '\t';
-        AppendEscaped(out, item.href);
+        out += ItemFields(item);
         if (item.applying || item.adding)
             out += "\tapplying";
         out += '\n';
         if (item.adding)
             AppendLine(out, "adding", item.href);
     }
+    for (const SyncItem& item : state.sending)
+        AppendLine(out, "sending", ItemFields(item));
     return out;
 }
 
@@ -160,38 +197,35 @@ bool DecodeSyncState(std::string_view text, SyncState& into, std::string& error)
             error = "cut short at line " + std::to_string(lineNumber + 1);
             return false;
         }
-        const std::vector<std::string_view> fields = Fields(text.substr(at, end - at));
+        const std::string_view line = text.substr(at, end - at);
         at = end + 1;
         const auto bad = [&] {
             error = "damaged at line " + std::to_string(lineNumber + 1);
             return false;
         };
-        std::vector<std::string> values;
-        for (std::size_t i = 1; i < fields.size(); ++i) {
-            std::optional<std::string> value = Unescaped(fields[i]);
-            if (!value)
-                return bad();
-            values.push_back(std::move(*value));
-        }
-        const std::string_view name = fields[0];
+        std::optional<std::vector<std::string>> read = Values(line, 1);
+        if (!read)
+            return bad();
+        std::vector<std::string>& values = *read;
+        const std::string_view name = line.substr(0, line.find('\t'));
         if (name == "item") {
             SyncItem item;
-            if (values.size() < 5 || values.size() > 6 || !ParseNumber(values[0], item.taskId)
-                || !ParseNumber(values[1], item.key, 16) || values[4].empty()
-                || (values.size() == 6 && values[5] != "applying"))
+            if (!ParseItem(values, item))
                 return bad();
-            item.applying = values.size() == 6;
-            item.etag = std::move(values[2]);
-            item.uid = std::move(values[3]);
-            item.href = std::move(values[4]);
             into.items.push_back(std::move(item));
             continue;
         }
         if (values.size() != 1)
             return bad();
-        if (name == "adding")
+        if (name == "adding") {
             adding.insert(std::move(values[0]));
-        else if (name == "url")
+        } else if (name == "sending") {
+            std::optional<std::vector<std::string>> fields = Values(values[0], 0);
+            SyncItem item;
+            if (!fields || fields->size() != 5 || !ParseItem(*fields, item))
+                return bad();
+            into.sending.push_back(std::move(item));
+        } else if (name == "url")
             into.url = std::move(values[0]);
         else if (name == "user")
             into.user = std::move(values[0]);
@@ -251,6 +285,7 @@ void SetTarget(SyncState& state, std::string url, std::string user)
 {
     if (url != state.url) {
         state.items.clear();
+        state.sending.clear();
         state.syncToken.clear();
         state.url = std::move(url);
     }

@@ -9,6 +9,7 @@
 //   origin <TAB> HEX       interval <TAB> MINUTES atstart <TAB> 0|1
 //   item <TAB> TASK-ID <TAB> KEY <TAB> ETAG <TAB> UID <TAB> HREF [<TAB> applying]
 //   adding <TAB> HREF      (after an applying item: it is being brought in as a new task)
+//   sending <TAB> ITEM     (a write under way: the item's fields, tab-separated, as one value)
 // Tabs, line ends and backslashes inside values are written as \t, \n, \r and \\.
 #pragma once
 
@@ -50,6 +51,10 @@ struct SyncState {
     int intervalMinutes = 0; // sync every N minutes; 0: off
     bool atStartAndClose = false;
     std::vector<SyncItem> items;
+    // The writes to the server under way when the state was saved: the resource `href` may
+    // hold task `taskId` at `key`, as sent with `uid`, or still what `items` says (nothing, for
+    // a new one). The next sync tells which from what the server holds.
+    std::vector<SyncItem> sending;
     friend bool operator==(const SyncState&, const SyncState&) = default;
 
     [[nodiscard]] const SyncItem* ByHref(std::string_view href) const;

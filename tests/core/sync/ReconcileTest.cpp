@@ -22,6 +22,15 @@ struct Case {
     Decision expected;
 };
 
+// Every decision for one state, from what each side holds.
+struct Decisions {
+    const char* what;
+    std::vector<LocalTask> local;
+    RemoteListing listing;
+    std::vector<FetchedItem> fetched;
+    std::vector<Decision> expected;
+};
+
 TEST(Reconcile, ShouldDecideEachCombinationOfChanges)
 {
     const RemoteListing same { true, { { "/c/7.ics", "\"e1\"" } }, {} };
@@ -92,13 +101,7 @@ TEST(Reconcile, ShouldKnowATaskAKilledSyncWasAddingOnlyAsItWasGiven)
     const FetchedItem asGiven { "/c/9.ics", "\"e1\"", "uid-9", true, 90 };
     const FetchedItem newer { "/c/9.ics", "\"e2\"", "uid-9", true, 95 };
     const Decision fetchNew { Action::Fetch, 0, "/c/9.ics", "\"e1\"", "uid-9", 90 };
-    const struct {
-        const char* what;
-        std::vector<LocalTask> local;
-        RemoteListing listing;
-        std::vector<FetchedItem> fetched;
-        std::vector<Decision> expected;
-    } cases[] = {
+    const Decisions cases[] = {
         { "never written", {}, listed, { asGiven }, { fetchNew } },
         { "written whole", { { 9, 90 } }, listed, { asGiven },
             { { Action::Adopt, 9, "/c/9.ics", "\"e1\"", "uid-9", 90 } } },
@@ -114,11 +117,50 @@ TEST(Reconcile, ShouldKnowATaskAKilledSyncWasAddingOnlyAsItWasGiven)
         { "never written, not found", {}, { false, {}, {} }, {},
             { { Action::Forget, 0, "/c/9.ics", "", "uid-9", 0 } } },
     };
-    for (const auto& c : cases)
+    for (const Decisions& c : cases)
         EXPECT_EQ(Reconcile(s, c.local, c.listing, c.fetched), c.expected) << c.what;
     // A listing of changes since the token need not name it: it is asked for all the same.
     EXPECT_EQ(HrefsToFetch(s, { false, {}, {} }), std::vector<std::string> { "/c/9.ics" });
     EXPECT_EQ(HrefsToFetch(s, { false, {}, { "/c/9.ics" } }), std::vector<std::string> {});
+}
+
+TEST(Reconcile, ShouldTellTheWritesAKilledSyncHadUnderWayFromAnotherMachines)
+{
+    // Killed while sending task 5 (key 50) as the new /c/5.ics, and task 7 (key 71) over the
+    // /c/7.ics the state knows at "e1" with key 70: the answers were never saved.
+    SyncState s = OneItem();
+    s.sending = { { 5, 50, "", "uid-5", "/c/5.ics" }, { 7, 71, "", "uid-7", "/c/7.ics" } };
+    const RemoteListing arrived { true, { { "/c/5.ics", "\"a\"" }, { "/c/7.ics", "\"e2\"" } }, {} };
+    const std::vector<FetchedItem> asSent { { "/c/5.ics", "\"a\"", "uid-5", true, 50 },
+        { "/c/7.ics", "\"e2\"", "uid-7", true, 71 } };
+    const Decision keep5 { Action::Keep, 5, "/c/5.ics", "\"a\"", "uid-5", 50 };
+    const Decision keep7 { Action::Keep, 7, "/c/7.ics", "\"e2\"", "uid-7", 71 };
+    const Decisions cases[] = {
+        { "both arrived", { { 5, 50 }, { 7, 71 } }, arrived, asSent, { keep7, keep5 } },
+        { "arrived, changed here since", { { 5, 55 }, { 7, 71 } }, arrived, asSent,
+            { keep7, { Action::Put, 5, "/c/5.ics", "\"a\"", "uid-5", 55 } } },
+        { "arrived, changed there since", { { 5, 50 }, { 7, 71 } },
+            { true, { { "/c/5.ics", "\"b\"" }, { "/c/7.ics", "\"e2\"" } }, {} },
+            { { "/c/5.ics", "\"b\"", "uid-5", true, 59 }, asSent[1] },
+            { keep7, { Action::Fetch, 5, "/c/5.ics", "\"b\"", "uid-5", 59 } } },
+        // Neither arrived: the new one is sent again under its name, the other over "e1".
+        { "neither arrived", { { 5, 50 }, { 7, 71 } }, { true, { { "/c/7.ics", "\"e1\"" } }, {} },
+            {},
+            { { Action::Put, 7, "/c/7.ics", "\"e1\"", "uid-7", 71 },
+                { Action::Put, 5, "/c/5.ics", "", "uid-5", 50 } } },
+        { "arrived, deleted there since", { { 5, 50 }, { 7, 71 } }, { false, {}, { "/c/5.ics" } },
+            {},
+            { { Action::Put, 7, "/c/7.ics", "\"e1\"", "uid-7", 71 },
+                { Action::DeleteLocal, 5, "/c/5.ics", "", "uid-5", 0 } } },
+        { "deleted here before it was sent", { { 7, 71 } },
+            { true, { { "/c/7.ics", "\"e1\"" } }, {} }, {},
+            { { Action::Put, 7, "/c/7.ics", "\"e1\"", "uid-7", 71 } } },
+    };
+    for (const Decisions& c : cases)
+        EXPECT_EQ(Reconcile(s, c.local, c.listing, c.fetched), c.expected) << c.what;
+    // A listing of changes need not name them: they are asked for.
+    EXPECT_EQ(
+        HrefsToFetch(s, { false, {}, {} }), (std::vector<std::string> { "/c/5.ics", "/c/7.ics" }));
 }
 
 TEST(Reconcile, ShouldFetchOnlyWhatTheStateDoesNotKnowAtItsEtag)

@@ -30,6 +30,8 @@ TEST(SyncState, ShouldReadBackWhatItWrote)
 {
     SyncState s = Sample();
     s.items.push_back({ 6, 2, "\"e6\"", "u6", "/user/cal/6\t.ics", true, true }); // being added
+    s.sending
+        = { { 7, 3, "", "u\t7", "/user/cal/7\\.ics" }, { 8, 4, "", "u8", "/user/cal/8.ics" } };
     SyncState back;
     std::string error;
     ASSERT_TRUE(DecodeSyncState(EncodeSyncState(s), back, error)) << error;
