@@ -576,6 +576,49 @@ TEST_F(Sync, ShouldLoseNothingWhenASyncIsKilled)
     EXPECT_EQ(MembersOf(calendar), 68);
 }
 
+// The terminal's sync of `w` with `url`, killed at `point` (see SyncStepHook).
+Ran SyncStoppedAt(const Workspace& w, const QUrl& url, const char* point)
+{
+    const Ran killed
+        = RunCli({ QStringLiteral("--folder"), QString::fromStdString(w.Folder().string()),
+                     QStringLiteral("sync"), QStringLiteral("--url"), url.toString(),
+                     QStringLiteral("--user"), User },
+            Password, QString::fromLatin1(point));
+    EXPECT_NE(killed.status, 0) << "not stopped at " << point << ": " << killed.out.toStdString();
+    return killed;
+}
+
+// A sync killed while keeping both versions of a task changed on both sides: one copy of ours,
+// never two, and the other side's version as the task.
+TEST_F(Sync, ShouldKeepOneCopyOfAConflictWhateverPointTheSyncIsKilledAt)
+{
+    int round = 0;
+    for (const char* point : { "copies", "files", "applied" }) {
+        SCOPED_TRACE(point);
+        const QUrl url = server.MakeCalendar(QStringLiteral("conflict-%1").arg(++round));
+        const Workspace x, y;
+        x.Open();
+        x.Add(Weekly("Dentist", Dec21), "memo of the first", { Dec21 });
+        ExpectOk(x.Sync(url));
+        ExpectOk(y.Sync(url));
+        x.Open();
+        x.Rename(Only("Dentist"), "Dentist on x");
+        y.Open();
+        y.Rename(Only("Dentist"), "Dentist on y");
+        ExpectOk(y.Sync(url));
+        (void)SyncStoppedAt(x, url, point);
+
+        ExpectOk(x.Sync(url));
+        ExpectOk(y.Sync(url));
+        const std::vector<std::string> kept = x.Describe();
+        EXPECT_EQ(y.Describe(), kept);
+        ASSERT_EQ(kept.size(), 2U);
+        EXPECT_TRUE(HasLine(kept, "Dentist on x (conflict) |"));
+        EXPECT_TRUE(HasLine(kept, "Dentist on y |"));
+        EXPECT_EQ(MembersOf(url), 2);
+    }
+}
+
 // The memo files and ticks of the open calendar that belong to no task of it: a task given
 // such an id later would take them for its own.
 std::vector<std::string> OrphanFiles()
@@ -612,13 +655,7 @@ TEST_F(Sync, ShouldFinishWhatASyncKilledAtAnExactPointDid)
         ExpectOk(y.Sync(url));
         x.Open();
         x.Add(Weekly("Made on x", Dec28), "memo of x");
-        const Ran killed
-            = RunCli({ QStringLiteral("--folder"), QString::fromStdString(x.Folder().string()),
-                         QStringLiteral("sync"), QStringLiteral("--url"), url.toString(),
-                         QStringLiteral("--user"), User },
-                Password, QString::fromLatin1(point));
-        EXPECT_NE(killed.status, 0) << killed.out.toStdString();
-        EXPECT_FALSE(killed.out.contains(QStringLiteral("To the server")));
+        EXPECT_FALSE(SyncStoppedAt(x, url, point).out.contains(QStringLiteral("To the server")));
 
         y.Open();
         y.Rename(Only("Renamed on y"), "Renamed again");

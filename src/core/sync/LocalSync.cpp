@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tallowin::sync {
 
@@ -392,23 +393,33 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
         if (item.adding && !inUse.contains(item.taskId))
             orphans.insert(item.taskId);
 
-    // Our versions of conflicts, as new tasks beside them: record, memo and ticks.
+    // Our versions of conflicts, as new tasks beside them: record, memo and ticks. A copy that
+    // a killed sync already made is among the new tasks going to the server: not made twice.
     const ical::TickedDays ticks = ical::ReadTickedDays(TaskList);
+    std::unordered_multiset<std::uint64_t> newHere;
+    for (const Decision& d : decisions)
+        if (d.action == Action::Put && d.href.empty())
+            newHere.insert(d.key);
     ical::ImportPlan copyPlan;
     for (const Decision* d : copies) {
         const cTask* mine = FindTask(d->taskId);
         if (!mine)
             continue;
+        out.conflicts.push_back(Cp1252ToUtf8(mine->record.Name()));
         ical::ImportedTask copy;
         copy.record = mine->record;
         copy.record.SetName(ConflictName(mine->record.Name()));
-        copy.record.id = newId();
-        copy.keepsId = true;
         copy.rtf = ReadMemo(mine->record.id, &out.notWritten);
         if (const std::vector<DayNumber>* days = ticks.Of(d->taskId))
             copy.ticks = *days;
+        if (const auto made = newHere.find(ContentKey(copy.record, *copy.rtf, copy.ticks));
+            made != newHere.end()) {
+            newHere.erase(made);
+            continue;
+        }
+        copy.record.id = newId();
+        copy.keepsId = true;
         copyPlan.tasks.push_back(std::move(copy));
-        out.conflicts.push_back(Cp1252ToUtf8(mine->record.Name()));
     }
     const auto noConversion = [](const std::vector<std::string>& texts) {
         return std::vector<std::vector<unsigned char>>(texts.size());
@@ -427,6 +438,7 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
             out.error = "cannot write the task file: " + saved.error;
             return out;
         }
+        SyncStep("copies");
     }
     // The tasks about to take the server's version are marked as such, so that a sync killed
     // half-way through the files below takes what it finds of them for its own work, not the

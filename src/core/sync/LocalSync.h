@@ -17,9 +17,10 @@
 namespace tallowin::sync {
 
 // A seam for tests: called with the name of each point of a sync where a kill would leave
-// work half done ("files": the memos and ticks of the server's versions, not yet the
-// task file; "applied": the calendar's step done, not yet the state; "sent": a write to the
-// server answered, not yet in the state). The terminal's sync stops there when asked to.
+// work half done ("copies": our versions of conflicts written, not yet the state; "files":
+// the memos and ticks of the server's versions, not yet the task file; "applied": the
+// calendar's step done, not yet the state; "sent": a write to the server answered, not yet in
+// the state). The terminal's sync stops there when asked to.
 using SyncStepHook = void (*)(std::string_view point);
 void SetSyncStepHook(SyncStepHook hook);
 void SyncStep(std::string_view point);
