@@ -14,9 +14,11 @@
 
 #include <QEventLoop>
 #include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <sys/resource.h>
 
 using namespace tallowin;
 using namespace tallowin::testing;
@@ -165,6 +167,38 @@ TEST_F(Sync, ShouldKeepBothVersionsOfATaskChangedOnBothSides)
         2);
     ExpectOk(b.Sync(calendar));
     EXPECT_EQ(b.Describe(), kept);
+}
+
+// The server's version of a task cannot be written here (its memo is larger than this process
+// may write): the sync fails with the calendar as it was and nothing taken for in step, so that
+// once the memo can be written the next sync brings the change in.
+TEST_F(Sync, ShouldFailWhenTheServersVersionCannotBeWrittenAndBringItInLater)
+{
+    a.Open();
+    a.Add(Weekly("Shared", Dec21), "first words");
+    ExpectOk(a.Sync(calendar));
+    ExpectOk(b.Sync(calendar));
+    b.Open();
+    b.SetMemo(Only("Shared"), std::string(40000, 'w'));
+    ExpectOk(b.Sync(calendar));
+    const std::vector<std::string> before = a.Describe();
+
+    rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small { 16384, limit.rlim_max };
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN); // a write past it fails, EFBIG
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const sync::SyncSummary failed = a.Sync(calendar);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("could not be changed")))
+        << failed.error.toStdString();
+    EXPECT_EQ(a.Describe(), before);
+
+    ExpectOk(a.Sync(calendar));
+    EXPECT_EQ(a.Describe(), b.Describe());
+    EXPECT_TRUE(HasLine(a.Describe(), "memo wwww"));
 }
 
 // Faults the real server will not give, made by a proxy in front of it. Each leaves a clear

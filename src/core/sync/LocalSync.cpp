@@ -429,6 +429,11 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
     ical::ImportDone copyDone;
     if (!copyPlan.tasks.empty()) {
         copyDone = ical::ApplyImport(copyPlan, noConversion, nextId);
+        if (!copyDone.error.empty()) { // nothing of the copies was written
+            out.ok = false;
+            out.error = "cannot write the copies' memos and ticks: " + copyDone.error;
+            return out;
+        }
         if (const FileResult saved = SaveTasks(DataPath(TaskFileName)); !saved) {
             ical::RestoreMemos(copyDone);
             for (const ical::ImportedTask& copy : copyPlan.tasks)
@@ -488,6 +493,15 @@ LocalOutcome ApplyDecisions(const SyncState& before, const std::vector<Decision>
             }
         }
     ical::ImportDone done = ical::ApplyImport(plan, noConversion, nextId);
+    if (!done.error.empty()) {
+        // Nothing of the plan was written; the state marks its tasks, so the next sync
+        // fetches them again rather than taking the calendar for in step.
+        for (const auto& [path, bytes] : memosBefore)
+            (void)WriteFileWhole(path, *bytes);
+        out.ok = false;
+        out.error = "cannot write the memos and ticks: " + done.error;
+        return out;
+    }
     SyncStep("files");
     std::vector<std::filesystem::path> removedMemos;
     for (const std::int32_t id : removedTasks)
