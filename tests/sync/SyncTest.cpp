@@ -169,6 +169,23 @@ TEST_F(Sync, ShouldKeepBothVersionsOfATaskChangedOnBothSides)
     EXPECT_EQ(b.Describe(), kept);
 }
 
+// A sync of `w` while this process may write no file larger than 16 KB (RLIMIT_FSIZE).
+sync::SyncSummary SyncWritingSmallFilesOnly(const Workspace& w, const QUrl& url)
+{
+    rlimit limit {};
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small { 16384, limit.rlim_max };
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN); // a write past it fails, EFBIG
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    sync::SyncSummary summary = w.Sync(url);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(summary.ok);
+    EXPECT_TRUE(summary.error.contains(QStringLiteral("could not be changed")))
+        << summary.error.toStdString();
+    return summary;
+}
+
 // The server's version of a task cannot be written here (its memo is larger than this process
 // may write): the sync fails with the calendar as it was and nothing taken for in step, so that
 // once the memo can be written the next sync brings the change in.
@@ -183,22 +200,41 @@ TEST_F(Sync, ShouldFailWhenTheServersVersionCannotBeWrittenAndBringItInLater)
     ExpectOk(b.Sync(calendar));
     const std::vector<std::string> before = a.Describe();
 
-    rlimit limit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit small { 16384, limit.rlim_max };
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN); // a write past it fails, EFBIG
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const sync::SyncSummary failed = a.Sync(calendar);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(failed.ok);
-    EXPECT_TRUE(failed.error.contains(QStringLiteral("could not be changed")))
-        << failed.error.toStdString();
+    (void)SyncWritingSmallFilesOnly(a, calendar);
     EXPECT_EQ(a.Describe(), before);
 
     ExpectOk(a.Sync(calendar));
     EXPECT_EQ(a.Describe(), b.Describe());
     EXPECT_TRUE(HasLine(a.Describe(), "memo wwww"));
+}
+
+// Our version of a conflict cannot be kept as a copy (its memo is too large to write): the sync
+// fails before the server's version takes the task, and the next one keeps both.
+TEST_F(Sync, ShouldFailWhenOurVersionOfAConflictCannotBeKept)
+{
+    a.Open();
+    a.Add(Weekly("Shared", Dec21), "first words");
+    ExpectOk(a.Sync(calendar));
+    ExpectOk(b.Sync(calendar));
+    b.Open();
+    b.Rename(Only("Shared"), "Shared on b");
+    ExpectOk(b.Sync(calendar));
+    a.Open();
+    a.Rename(Only("Shared"), "Shared on a");
+    a.SetMemo(Only("Shared on a"), std::string(40000, 'o'));
+    const std::vector<std::string> before = a.Describe();
+
+    (void)SyncWritingSmallFilesOnly(a, calendar);
+    EXPECT_EQ(a.Describe(), before);
+
+    ExpectOk(a.Sync(calendar));
+    ExpectOk(b.Sync(calendar));
+    const std::vector<std::string> kept = a.Describe();
+    EXPECT_EQ(b.Describe(), kept);
+    ASSERT_EQ(kept.size(), 2U);
+    EXPECT_TRUE(HasLine(kept, "Shared on a (conflict) |"));
+    EXPECT_TRUE(HasLine(kept, "Shared on b | 2 " + std::to_string(Dec21)));
+    EXPECT_TRUE(HasLine(kept, "memo oooo"));
 }
 
 // Faults the real server will not give, made by a proxy in front of it. Each leaves a clear
