@@ -271,6 +271,16 @@ struct SyncSession::Run {
             fetched.push_back(r.item);
         std::vector<std::string> unreadable;
         const std::vector<LocalTask> local = LocalTasks(nullptr, &unreadable);
+        // A memo or a month's ticks that cannot be read would count as empty: a change of ours
+        // that takes the server's away, or loses ours in a conflict. Nothing is done until it
+        // can be read.
+        if (!unreadable.empty()) {
+            QStringList names;
+            for (const std::string& failure : unreadable)
+                names << QString::fromStdString(failure);
+            Fatal(QStringLiteral("nothing was changed: cannot read %1").arg(names.join("; ")));
+            return;
+        }
         const std::vector<Decision> decisions = Reconcile(state, local, listing, fetched);
         outcome = ApplyDecisions(state, decisions, resources,
             static_cast<std::int32_t>(std::time(nullptr)),
@@ -294,9 +304,6 @@ struct SyncSession::Run {
                                QString::fromStdString(r.reason));
         for (const std::string& failure : outcome.notWritten)
             summary.notes << QStringLiteral("Not written: %1").arg(QString::fromStdString(failure));
-        for (const std::string& failure : unreadable)
-            summary.notes
-                << QStringLiteral("Cannot be read: %1").arg(QString::fromStdString(failure));
         resources.clear();
         if (outcome.added + outcome.changed + outcome.deleted + outcome.conflicts.size() > 0)
             emit session->CalendarChanged();

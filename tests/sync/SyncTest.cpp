@@ -237,6 +237,40 @@ TEST_F(Sync, ShouldFailWhenOurVersionOfAConflictCannotBeKept)
     EXPECT_TRUE(HasLine(kept, "memo oooo"));
 }
 
+// A memo or a month's ticks that cannot be read (a folder in the file's place) would count as
+// empty and take the server's away: the sync refuses, naming it, with both sides as they were;
+// once it can be read the next sync brings the other machine's change in.
+TEST_F(Sync, ShouldChangeNothingWhileAMemoOrTicksCannotBeRead)
+{
+    a.Open();
+    const std::int32_t id = a.Add(Weekly("Shared", Dec21), "first words", { Dec21 });
+    ExpectOk(a.Sync(calendar));
+    ExpectOk(b.Sync(calendar));
+    b.Open();
+    b.SetMemo(Only("Shared"), "changed on b");
+    ExpectOk(b.Sync(calendar));
+    const std::vector<std::string> onB = b.Describe();
+    for (const std::filesystem::path& file :
+        { a.Data() / ("Default-" + std::to_string(id)), a.Data() / "Default-CK12012026.cks" }) {
+        SCOPED_TRACE(file.filename().string());
+        ASSERT_TRUE(std::filesystem::is_regular_file(file));
+        const std::filesystem::path aside = file.string() + ".aside";
+        std::filesystem::rename(file, aside);
+        std::filesystem::create_directory(file);
+        const sync::SyncSummary refused = a.Sync(calendar);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_TRUE(refused.error.contains(QString::fromStdString(file.filename().string())))
+            << refused.error.toStdString();
+        ExpectOk(b.Sync(calendar));
+        EXPECT_EQ(b.Describe(), onB);
+        std::filesystem::remove(file);
+        std::filesystem::rename(aside, file);
+    }
+    ExpectOk(a.Sync(calendar));
+    EXPECT_EQ(a.Describe(), onB);
+    EXPECT_TRUE(HasLine(onB, "memo changed on b"));
+}
+
 // Faults the real server will not give, made by a proxy in front of it. Each leaves a clear
 // message, the state readable, and the next sync finishes the work.
 TEST_F(Sync, ShouldStopOnFaultsAndCarryOnAtTheNextSync)
