@@ -96,14 +96,19 @@ namespace {
 
     // The address of a HYPERLINK field instruction: HYPERLINK "address" or HYPERLINK address,
     // or a bookmark in the document with \l "name". Other switches and their arguments are
-    // skipped. Empty for any other field.
+    // skipped; a switch is never in quotes, so "\x" in quotes is an address (as our writer
+    // writes every address). Empty for any other field.
     QString LinkOfInstruction(const QString& instruction)
     {
         const QString text = instruction.trimmed();
         if (!text.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
             return {};
         qsizetype at = 9;
-        const auto nextArgument = [&]() -> std::optional<QString> {
+        struct Argument {
+            QString text;
+            bool quoted = false;
+        };
+        const auto nextArgument = [&]() -> std::optional<Argument> {
             while (at < text.size() && text.at(at).isSpace())
                 ++at;
             if (at >= text.size())
@@ -111,27 +116,28 @@ namespace {
             if (text.at(at) == QLatin1Char('"')) {
                 const qsizetype end = text.indexOf(QLatin1Char('"'), at + 1);
                 const qsizetype stop = end < 0 ? text.size() : end;
-                QString argument = text.mid(at + 1, stop - at - 1);
+                Argument argument { text.mid(at + 1, stop - at - 1), true };
                 at = stop + 1;
                 return argument;
             }
             const qsizetype start = at;
             while (at < text.size() && !text.at(at).isSpace())
                 ++at;
-            return text.mid(start, at - start);
+            return Argument { text.mid(start, at - start) };
         };
         QString address;
-        while (const std::optional<QString> argument = nextArgument()) {
-            if (argument->size() == 2 && argument->startsWith(QLatin1Char('\\'))) {
-                const QChar option = argument->at(1).toLower();
+        while (const std::optional<Argument> argument = nextArgument()) {
+            const QString& word = argument->text;
+            if (!argument->quoted && word.size() == 2 && word.startsWith(QLatin1Char('\\'))) {
+                const QChar option = word.at(1).toLower();
                 if (option == QLatin1Char('l')) {
                     if (const auto bookmark = nextArgument())
-                        address += QLatin1Char('#') + *bookmark;
+                        address += QLatin1Char('#') + bookmark->text;
                 } else if (option == QLatin1Char('o') || option == QLatin1Char('t')) {
                     nextArgument(); // a tip or a target frame
                 }
             } else if (address.isEmpty()) {
-                address = *argument;
+                address = word;
             }
         }
         return address;

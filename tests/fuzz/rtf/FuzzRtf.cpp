@@ -1,7 +1,9 @@
 // libFuzzer target for the RTF reader: any bytes are read without a crash, a hang or unbounded
 // memory; a document read from RTF is written and read again with the same paragraphs, the
 // same text and the same look of every run: font name, size, style, colours, position, link
-// and hidden text.
+// and hidden text. The same bytes read into a model and built a block at a time, long paragraphs
+// in pieces, as a large memo is shown, write the same RTF as the document read at once.
+#include "platform/rtf/RtfDocumentBuilder.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -9,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <tuple>
@@ -95,7 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QTextDocument document;
     const QByteArrayView bytes(data, static_cast<qsizetype>(size));
     const tallowin::RtfReadResult result = tallowin::ReadRtf(bytes, document);
-    if (!result.ok || !result.wasRtf)
+    if (!result.ok)
+        return 0;
+    tallowin::rtf::DocumentModel model;
+    if (!tallowin::ReadRtfModel(bytes, model))
+        std::abort(); // read at once, but not into a model
+    QTextDocument built;
+    {
+        const bool anywhere = tallowin::rtf::WrapsAnywhere(model);
+        tallowin::rtf::DocumentFill fill(std::move(model), built, anywhere, true);
+        while (!fill.Step(std::chrono::steady_clock::now())) { }
+    }
+    if (tallowin::WriteRtf(built) != tallowin::WriteRtf(document))
+        std::abort(); // built in steps and pieces, it must be the memo read at once
+    if (!result.wasRtf)
         return 0;
     QTextDocument again;
     if (!tallowin::ReadRtf(tallowin::WriteRtf(document), again) || Shape(again) != Shape(document))

@@ -225,6 +225,12 @@ namespace {
         };
         for (const char* input : found)
             ExpectSameShapeWhenWrittenAndRead(input, input);
+        // A NUL inside an address is dropped: the address left, "\x", looks like a switch,
+        // which is never in quotes, and is written in quotes.
+        static constexpr char address[]
+            = "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \\\\\0x}{\\fldrslt y}}}";
+        ExpectSameShapeWhenWrittenAndRead(
+            QByteArray(address, sizeof address - 1), "a NUL in an address");
     }
 
     // The seed corpus of the memo fuzzer: documents written by LibreOffice, AbiWord, pandoc
