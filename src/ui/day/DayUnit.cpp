@@ -242,8 +242,11 @@ void TDayForm::createLoadingBar()
     MemoLoading->setObjectName(QStringLiteral("MemoLoading"));
     MemoLoading->setFrameShape(QFrame::StyledPanel);
     MemoLoading->setAutoFillBackground(true);
+    // At the foot of the memo, where it hides least of a large memo that shows as it is built.
     constexpr int width = 220;
-    MemoLoading->setGeometry(MemoLeft + (MemoWidth - width) / 2, ListTop + 40, width, 37);
+    constexpr int height = 37;
+    MemoLoading->setGeometry(
+        MemoLeft + (MemoWidth - width) / 2, ListTop + ListHeight - height - 12, width, height);
     AddLabel("MemoLoadingLabel", QStringLiteral("Loading memo\u2026"), QRect(10, 11, 120, 14),
         MemoLoading);
     QPushButton* cancel = AddDialogButton(
