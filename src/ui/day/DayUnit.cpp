@@ -317,7 +317,7 @@ void TDayForm::LoadMemo(std::int32_t id)
         memoLoad_ = new MemoLoad(
             MemoPath(id), *Memo1->document(),
             [this, id](const RtfReadResult& loaded) { MemoLoaded(id, loaded); }, this);
-        MemoLoading->show();
+        ShowLoading(true);
         return;
     }
     // The busy pointer while the memo is read and laid out, gone before any message about it.
@@ -336,7 +336,7 @@ void TDayForm::LoadMemo(std::int32_t id)
 void TDayForm::MemoLoaded(std::int32_t id, const RtfReadResult& loaded)
 {
     std::exchange(memoLoad_, nullptr)->deleteLater(); // it is running this call
-    MemoLoading->hide();
+    ShowLoading(false);
     if (!loaded) {
         MemoUnreadable(loaded.message);
         return;
@@ -364,8 +364,17 @@ void TDayForm::StopMemoLoad()
     if (memoLoad_ == nullptr)
         return;
     delete std::exchange(memoLoad_, nullptr);
-    MemoLoading->hide();
+    ShowLoading(false);
     Memo1->clear(); // what was built of the memo, which is not all of it
+}
+
+// "Loading memo..." with its Cancel while a memo is read or built; the memo is not printed
+// before all of it is in.
+void TDayForm::ShowLoading(bool loading)
+{
+    MemoLoading->setVisible(loading);
+    for (const char* print : { "Print1", "Print2" })
+        findChild<QAction*>(QLatin1String(print))->setEnabled(!loading);
 }
 
 void TDayForm::CancelLoadBTClick()

@@ -83,6 +83,7 @@ private:
     // shown. Until then the memo is empty and no save can write over its file.
     void LoadMemo(std::int32_t id);
     void MemoLoaded(std::int32_t id, const RtfReadResult& loaded);
+    void ShowLoading(bool loading);
     // Nothing of the task is shown, so nothing may be written over its file.
     void MemoUnreadable(const QString& message);
     // Ends a background read that has not finished, without showing anything of it.

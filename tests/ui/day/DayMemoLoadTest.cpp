@@ -8,6 +8,7 @@
 #include "ui/memo/MemoLoad.h"
 #include "ui/support/BoxRecorder.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
@@ -174,6 +175,8 @@ namespace {
                 [&] { return !MemoOf(form)->document()->isEmpty() || !Loading(form); }, 20'000));
             ASSERT_TRUE(Loading(form)) << "shown only once all of it was built";
             EXPECT_FALSE(In<QPushButton>(form, "EditBT")->isEnabled());
+            const auto* print = form.findChild<QAction*>(QStringLiteral("Print2"));
+            EXPECT_FALSE(print->isEnabled()) << "part of the memo would be printed";
             int ticks = 0;
             QTimer timer;
             QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
@@ -182,6 +185,7 @@ namespace {
             EXPECT_GT(ticks, 0) << "the window was frozen while the memo was built";
             EXPECT_GT(MemoOf(form)->document()->blockCount(), 30);
             EXPECT_TRUE(In<QPushButton>(form, "EditBT")->isEnabled());
+            EXPECT_TRUE(print->isEnabled());
             EditAndType(form, QStringLiteral("typed"));
             Press(form, "SaveBT");
         });
